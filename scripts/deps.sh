@@ -1,0 +1,26 @@
+# Sourced by scripts/run and scripts/test: installs the Debian packages the
+# build needs, and only those that are missing.
+tavrel_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+                 qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev)
+
+tavrel_install() {
+    local missing=()
+    for pkg in "${tavrel_packages[@]}" "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'ok installed' || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+tavrel_build() {
+    local dir=$1
+    shift
+    cmake -S "$tavrel_root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$dir"
+}
+
+tavrel_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
