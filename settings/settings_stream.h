@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What one ReadEntry met.
+enum class ReadReport : int {
+    ReadEnd = 0,      // no file, or end of file (the stream has closed itself)
+    ReadKeyValue = 1, // "key=value"
+    ReadListItem = 2, // one item of the list named by Key()
+    ReadBareKey = 3,  // a line that is neither entry nor list
+};
+
+// Reads and writes the line-oriented settings format: "*" comments, empty
+// lines, "key=value" entries, bare keys and "name<" ... ">" lists. Lines are
+// at most 255 characters; longer ones read as 255-character pieces. Files are
+// written with CR LF on every platform so they stay interchangeable with the
+// ones the Windows build writes; CR LF and LF both read as a line end.
+//
+// The stream also holds the program directory, where both settings files live.
+class SettingsStream
+{
+public:
+    enum ListPart : int { ListOpen = 0, ListItem = 1, ListClose = 2 };
+
+    SettingsStream() = default;
+    SettingsStream(const SettingsStream &) = delete;
+    SettingsStream &operator=(const SettingsStream &) = delete;
+
+    // Creates the file if missing (an existing one is left as it is), then opens it for reading.
+    void OpenForReading(const std::string &path);
+    void OpenForWriting(const std::string &path);
+    void Close();
+
+    ReadReport ReadEntry();
+    const std::string &Key() const { return key_; }
+    const std::string &Value() const { return value_; }
+    // Position of the current list item from 0; -1 outside a list.
+    int ItemIndex() const { return item_counter_ - 1; }
+
+    // Every writer does nothing while the stream holds no file.
+    void WriteEntry(std::string_view key, std::optional<std::string_view> value = std::nullopt);
+    void WriteLine(std::string_view text);
+    void WriteListPart(std::string_view text, int part);
+
+    void SetProgramDirectory(std::optional<std::string_view> directory);
+    const std::optional<std::string> &ProgramDirectory() const { return program_directory_; }
+
+private:
+    struct FileCloser
+    {
+        void operator()(std::FILE *file) const { std::fclose(file); }
+    };
+
+    std::optional<std::string> ReadPhysicalLine();
+    std::optional<ReadReport> NextReport(bool &opened_list);
+    std::optional<ReadReport> ListLine(const std::string &line);
+    std::optional<ReadReport> OutsideLine(const std::string &line, bool &opened_list);
+    void Write(std::string_view text);
+
+    std::unique_ptr<std::FILE, FileCloser> file_;
+    bool in_list_ = false;
+    std::string value_;
+    std::string key_;
+    int item_counter_ = 0;
+    std::optional<std::string> program_directory_;
+};
