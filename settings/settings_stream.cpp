@@ -1,11 +1,37 @@
 #include "settings/settings_stream.h"
 
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Longest physical line; a longer one is read as several lines of this length.
 constexpr std::size_t kMaxLineLength = 255;
 
 constexpr std::string_view kLineEnd = "\r\n";
+
+std::string TempPathFor(const std::string &path)
+{
+    return path + ".tmp";
+}
+
+// Flushes the stream and the system's buffers; false when any write failed.
+bool FlushToDisk(std::FILE *file)
+{
+    if (std::fflush(file) != 0 || std::ferror(file))
+        return false;
+#ifdef _WIN32
+    return _commit(_fileno(file)) == 0;
+#else
+    return fsync(fileno(file)) == 0;
+#endif
+}
 
 // The first run of characters other than `separator`: the key of an entry or
 // the name of a list, even when the line begins with the separator.
@@ -32,7 +58,9 @@ void SettingsStream::OpenForReading(const std::string &path)
 void SettingsStream::OpenForWriting(const std::string &path)
 {
     Close();
-    file_.reset(std::fopen(path.c_str(), "wb"));
+    file_.reset(std::fopen(TempPathFor(path).c_str(), "wb"));
+    if (file_)
+        write_target_ = path;
 }
 
 void SettingsStream::Close()
@@ -41,7 +69,22 @@ void SettingsStream::Close()
         return;
     key_.clear();
     value_.clear();
+    if (write_target_)
+        FinishWriting();
     file_.reset();
+}
+
+void SettingsStream::FinishWriting()
+{
+    const std::string temp = TempPathFor(*write_target_);
+    const bool flushed = FlushToDisk(file_.get());
+    const bool written = std::fclose(file_.release()) == 0 && flushed;
+    std::error_code error;
+    if (written)
+        std::filesystem::rename(temp, *write_target_, error);
+    if (!written || error)
+        std::filesystem::remove(temp, error);
+    write_target_.reset();
 }
 
 ReadReport SettingsStream::ReadEntry()

@@ -27,11 +27,15 @@ public:
     enum ListPart : int { ListOpen = 0, ListItem = 1, ListClose = 2 };
 
     SettingsStream() = default;
+    ~SettingsStream() { Close(); }
     SettingsStream(const SettingsStream &) = delete;
     SettingsStream &operator=(const SettingsStream &) = delete;
 
     // Creates the file if missing (an existing one is left as it is), then opens it for reading.
     void OpenForReading(const std::string &path);
+    // Writes go to a temporary file beside the path, which Close moves over the
+    // path only when every write succeeded: a failed save (read-only folder,
+    // full disk) leaves the old file as it was instead of truncated.
     void OpenForWriting(const std::string &path);
     void Close();
 
@@ -60,8 +64,10 @@ private:
     std::optional<ReadReport> ListLine(const std::string &line);
     std::optional<ReadReport> OutsideLine(const std::string &line, bool &opened_list);
     void Write(std::string_view text);
+    void FinishWriting();
 
     std::unique_ptr<std::FILE, FileCloser> file_;
+    std::optional<std::string> write_target_; // set while writing
     bool in_list_ = false;
     std::string value_;
     std::string key_;

@@ -3,7 +3,10 @@
 #include "tests/settings/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <csignal>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -116,6 +119,39 @@ std::vector<GrammarCase> GrammarCases()
     };
 }
 
+// While alive, the system refuses to grow any file past `bytes`, as a full
+// disk would: writes fail instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+        : old_handler_(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &old_limit_);
+        rlimit limit = old_limit_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_limit_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit old_limit_{};
+    void (*old_handler_)(int);
+};
+
+std::vector<std::string> FileNames(const std::filesystem::path &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class SettingsStreamTest : public testing::Test
 {
 protected:
@@ -192,7 +228,30 @@ TEST_F(SettingsStreamTest, UnopenableFileGivesNoReportsAndIgnoresWrites)
     stream.WriteLine("line");
     stream.WriteListPart("L", SettingsStream::ListOpen);
     stream.Close();
-    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    EXPECT_TRUE(FileNames(dir.Path()).empty());
+}
+
+TEST_F(SettingsStreamTest, FailedWriteLeavesTheOldFile)
+{
+    dir.Write("out.cvn", "K=old\r\n");
+    {
+        FileSizeLimit full_disk(16);
+        stream.OpenForWriting(dir.File("out.cvn"));
+        stream.WriteEntry("K", std::string(100, 'n'));
+        stream.Close();
+    }
+    EXPECT_EQ(dir.Read("out.cvn"), "K=old\r\n");
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"out.cvn"});
+}
+
+TEST_F(SettingsStreamTest, WriteOverADirectoryLeavesIt)
+{
+    std::filesystem::create_directory(dir.Path() / "out.cvn");
+    stream.OpenForWriting(dir.File("out.cvn"));
+    stream.WriteEntry("K", "V");
+    stream.Close();
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "out.cvn"));
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"out.cvn"});
 }
 
 TEST_F(SettingsStreamTest, WritersEmitExactBytesWithCrLf)
@@ -219,6 +278,7 @@ TEST_F(SettingsStreamTest, WritersEmitExactBytesWithCrLf)
                                    "RECENT<\r\n"
                                    "C:\\saves\\a.gs0\r\n"
                                    ">\r\n");
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"out.cvn"});
 }
 
 TEST_F(SettingsStreamTest, WritesReadBack)
