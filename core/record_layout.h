@@ -72,7 +72,8 @@ struct FieldRow
     std::optional<FieldSpec> shining_force;
 };
 
-// One row per Field, in the order of the enum.
+// One row per Field, in the order of the enum: field, name, then the
+// position in Shining Force II and in Shining Force.
 inline constexpr std::array kFieldRows{
     FieldRow{Field::class_code, "class_code", FieldSpec{10, 1}, FieldSpec{10, 1}},
     FieldRow{Field::level, "level", FieldSpec{11, 1}, FieldSpec{11, 1}},
@@ -210,6 +211,7 @@ inline constexpr std::array kUnlabelledBytes{
     UnlabelledByteRow{1263, 52, std::nullopt},
     UnlabelledByteRow{1264, 53, std::nullopt},
 };
+
 // The record byte behind a raw-values edit; nullopt for an edit that stands
 // for no byte in the game (or any other identifier).
 constexpr std::optional<std::size_t> UnlabelledByteOffset(GameMode game, int edit)
