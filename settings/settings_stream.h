@@ -39,6 +39,11 @@ public:
     void OpenForWriting(const std::string &path);
     void Close();
 
+    // Reads on to the next entry, bare key or list item. A list's opening and
+    // closing lines are never reported: the read goes on past them, and one
+    // that met an opening line reports as ReadListItem (an empty list at the
+    // end of the file gives one such report with empty texts). Lines made only
+    // of '=' and, outside a list, only of '<' have no key and are skipped.
     ReadReport ReadEntry();
     const std::string &Key() const { return key_; }
     const std::string &Value() const { return value_; }
