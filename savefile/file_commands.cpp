@@ -1,0 +1,105 @@
+#include "savefile/file_commands.h"
+
+#include "savefile/path_ops.h"
+#include "savefile/roster.h"
+#include "savefile/save_image.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view kFilterDescription = "Sega Genesis snap save";
+// The open dialog's default extension; no file name ends in it, so the open
+// dialog always starts with "*.*".
+constexpr std::string_view kAnyExtension = "*";
+
+void Remember(FileDialogMemory &memory, FileDialogResult &chosen)
+{
+    // The open dialog appends ".*" to a name typed without an extension.
+    if (chosen.path.ends_with('*')) {
+        chosen.path.resize(chosen.path.size() - std::min<std::size_t>(2, chosen.path.size()));
+        chosen.file_name.resize(chosen.file_name.size() -
+                                std::min<std::size_t>(2, chosen.file_name.size()));
+    }
+    const std::size_t name_length = std::min(chosen.file_name.size(), chosen.path.size());
+    memory.directory = chosen.path.substr(0, chosen.path.size() - name_length);
+    memory.file_name = chosen.file_name;
+}
+
+void LocateAfterOpen(FileCommandContext &context)
+{
+    const bool known = LookupOffset(context.offsets, context.image.path, context.game) != -1;
+    if (!context.host.AutoSearch() && !known) {
+        // The old positions pointed into the buffer the load replaced.
+        context.roster.Clear();
+        return;
+    }
+    const std::string typed = context.host.TypedName();
+    RosterContext roster{.image = context.image,
+                         .roster = context.roster,
+                         .game = context.game,
+                         .offsets = context.offsets,
+                         .typed_name = typed,
+                         .default_name = context.default_name,
+                         .view = context.view};
+    LocateRoster(roster, false);
+}
+
+} // namespace
+
+std::optional<std::string> ChooseFile(FileDialogMemory &memory, FileHost &host,
+                                      std::string_view default_extension,
+                                      std::string_view filter_pattern, FileDialogKind kind)
+{
+    if (!EndsWithText(memory.file_name, default_extension))
+        memory.file_name = "*." + std::string(default_extension);
+    const FileDialogRequest request{
+        .kind = kind,
+        .title = kind == FileDialogKind::Open ? "Open File" : "Save File",
+        .filter_description = std::string(kFilterDescription),
+        .filter_pattern = std::string(filter_pattern),
+        .default_extension = std::string(default_extension),
+        .directory = memory.directory,
+        .file_name = memory.file_name,
+    };
+    std::optional<FileDialogResult> chosen = host.ShowFileDialog(request);
+    if (!chosen)
+        return std::nullopt;
+    Remember(memory, *chosen);
+    return chosen->path;
+}
+
+void OpenSnapSave(FileCommandContext &context, std::optional<std::string> path)
+{
+    if (!path)
+        path =
+            ChooseFile(context.dialogs, context.host, kAnyExtension, "*.*", FileDialogKind::Open);
+    if (path) {
+        if (LoadImage(context.image, context.messenger, *path)) {
+            context.host.PromoteRecent(*path);
+            LocateAfterOpen(context);
+            context.host.EnableSaveCommands();
+        } else {
+            context.host.RemoveRecent(*path);
+        }
+    }
+    context.host.UpdateTitle();
+}
+
+void SaveSnapSave(FileCommandContext &context)
+{
+    // Save is only offered once a file was opened, so there is always a path.
+    if (context.image.path)
+        WriteImage(context.image, context.messenger, *context.image.path);
+}
+
+void SaveSnapSaveAs(FileCommandContext &context)
+{
+    const std::string extension = FileExtension(context.image.path.value_or("")).value_or("");
+    const std::optional<std::string> chosen = ChooseFile(context.dialogs, context.host, extension,
+                                                         "*." + extension, FileDialogKind::Save);
+    if (!chosen)
+        return;
+    WriteImage(context.image, context.messenger, *chosen);
+    context.host.PromoteRecent(*chosen);
+}

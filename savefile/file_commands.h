@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/game_mode.h"
+#include "savefile/file_host.h"
+#include "savefile/offset_table.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class Messenger;
+class RosterView;
+struct Roster;
+struct SaveImage;
+
+// Shared by the open and the save dialog for the whole run.
+struct FileDialogMemory
+{
+    std::string directory; // with its trailing separator
+    std::string file_name;
+};
+
+// What the File commands read and change; the window assembles it.
+struct FileCommandContext
+{
+    SaveImage &image;
+    Roster &roster;
+    GameMode game;
+    const OffsetTable &offsets;
+    std::string &default_name;
+    FileDialogMemory &dialogs;
+    FileHost &host;
+    Messenger &messenger;
+    RosterView &view;
+};
+
+// Shows the file dialog and remembers where the user went; none when cancelled.
+std::optional<std::string> ChooseFile(FileDialogMemory &memory, FileHost &host,
+                                      std::string_view default_extension,
+                                      std::string_view filter_pattern, FileDialogKind kind);
+
+// Loads path (asking for one when none is given) and locates its roster.
+void OpenSnapSave(FileCommandContext &context, std::optional<std::string> path);
+// Writes the image back over the opened file.
+void SaveSnapSave(FileCommandContext &context);
+// Writes the image to a chosen file; the opened file stays the current one.
+void SaveSnapSaveAs(FileCommandContext &context);

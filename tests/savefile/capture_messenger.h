@@ -1,0 +1,31 @@
+#pragma once
+
+#include "savefile/messenger.h"
+
+#include <string>
+#include <vector>
+
+// Records every message box instead of showing it.
+class CaptureMessenger : public Messenger
+{
+public:
+    struct Shown
+    {
+        std::string text;
+        std::string caption;
+        bool operator==(const Shown &) const = default;
+    };
+
+    void ShowMessage(std::string_view text, std::string_view caption) override
+    {
+        shown.push_back({std::string(text), std::string(caption)});
+    }
+    bool AskOkCancel(std::string_view text, std::string_view caption) override
+    {
+        shown.push_back({std::string(text), std::string(caption)});
+        return answer_ok;
+    }
+
+    std::vector<Shown> shown;
+    bool answer_ok = true;
+};

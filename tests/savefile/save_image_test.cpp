@@ -1,0 +1,267 @@
+#include "savefile/save_image.h"
+
+#include "tests/savefile/capture_messenger.h"
+#include "tests/savefile/faulty_file_system.h"
+#include "tests/savefile/temp_dir.h"
+#include "tests/savefile/test_images.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Shown = CaptureMessenger::Shown;
+using Step = FaultyFileSystem::Step;
+
+bool RunningAsRoot()
+{
+#ifdef _WIN32
+    return false;
+#else
+    return geteuid() == 0;
+#endif
+}
+
+class SaveImageTest : public ::testing::Test
+{
+protected:
+    // Loads bytes through a file of the given name.
+    void LoadFrom(std::string_view name, const std::vector<std::uint8_t> &bytes)
+    {
+        dir.Write(name, bytes);
+        ASSERT_TRUE(LoadImage(image, messenger, dir.File(name)));
+    }
+
+    TempDir dir;
+    CaptureMessenger messenger;
+    SaveImage image;
+    const std::vector<std::uint8_t> sf2 = Sf2Image();
+};
+
+TEST_F(SaveImageTest, LoadsTheWholeFile)
+{
+    LoadFrom("slot.gs0", sf2);
+    EXPECT_EQ(image.path, dir.File("slot.gs0"));
+    EXPECT_EQ(image.bytes, sf2);
+    EXPECT_EQ(image.size, static_cast<std::int64_t>(sf2.size()));
+    EXPECT_TRUE(image.loaded);
+    EXPECT_TRUE(messenger.shown.empty());
+}
+
+TEST_F(SaveImageTest, WritingBackUnchangedGivesAByteIdenticalFile)
+{
+    LoadFrom("slot.gs0", sf2);
+    WriteImage(image, messenger, dir.File("slot.gs0"));
+    EXPECT_EQ(dir.Read("slot.gs0"), sf2);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"slot.gs0"});
+    EXPECT_TRUE(messenger.shown.empty());
+}
+
+TEST_F(SaveImageTest, AWrittenFileLoadsBackIdentical)
+{
+    LoadFrom("slot.gs0", sf2);
+    image.bytes[kSf2RosterBase + 12] = 0x03;
+    image.bytes[kSf2RosterBase + 13] = 0xE7;
+    const std::vector<std::uint8_t> edited = image.bytes;
+    WriteImage(image, messenger, dir.File("copy.gs0"));
+
+    SaveImage again;
+    ASSERT_TRUE(LoadImage(again, messenger, dir.File("copy.gs0")));
+    EXPECT_EQ(again.bytes, edited);
+    EXPECT_EQ(dir.Read("slot.gs0"), sf2);
+}
+
+TEST_F(SaveImageTest, AnEmptyFileLoadsAsAnEmptyImageThatCanBeWritten)
+{
+    LoadFrom("slot.gs0", sf2);
+    LoadFrom("empty.gs0", {});
+    EXPECT_TRUE(image.bytes.empty());
+    EXPECT_EQ(image.size, 0);
+    EXPECT_TRUE(image.loaded);
+
+    WriteImage(image, messenger, dir.File("out.gs0"));
+    EXPECT_TRUE(fs::exists(dir.File("out.gs0")));
+    EXPECT_TRUE(dir.Read("out.gs0").empty());
+    EXPECT_TRUE(messenger.shown.empty());
+}
+
+TEST_F(SaveImageTest, AFailedLoadTakesThePathButKeepsTheBytes)
+{
+    LoadFrom("slot.gs0", sf2);
+    const std::string missing = dir.File("missing.gs0");
+    EXPECT_FALSE(LoadImage(image, messenger, missing));
+
+    EXPECT_EQ(messenger.shown, (std::vector<Shown>{{"Error Opening '" + missing + "'", "Load"}}));
+    EXPECT_EQ(image.path, missing);
+    EXPECT_EQ(image.size, 0);
+    EXPECT_FALSE(image.loaded);
+    EXPECT_EQ(image.bytes, sf2);
+    EXPECT_FALSE(fs::exists(missing)); // "r+b" never creates
+}
+
+TEST_F(SaveImageTest, AFolderCannotBeLoaded)
+{
+    fs::create_directory(dir.File("folder.gs0"));
+    EXPECT_FALSE(LoadImage(image, messenger, dir.File("folder.gs0")));
+    EXPECT_EQ(messenger.shown.size(), 1u);
+}
+
+TEST_F(SaveImageTest, AReadOnlyFileCannotBeLoaded)
+{
+    if (RunningAsRoot())
+        GTEST_SKIP() << "root may write any file";
+    dir.Write("slot.gs0", sf2);
+    fs::permissions(dir.File("slot.gs0"), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_FALSE(LoadImage(image, messenger, dir.File("slot.gs0")));
+    EXPECT_EQ(messenger.shown,
+              (std::vector<Shown>{{"Error Opening '" + dir.File("slot.gs0") + "'", "Load"}}));
+}
+
+TEST_F(SaveImageTest, AReadOnlyFileIsNotReplaced)
+{
+    if (RunningAsRoot())
+        GTEST_SKIP() << "root may write any file";
+    LoadFrom("slot.gs0", sf2);
+    dir.Write("locked.gs0", {1, 2, 3});
+    fs::permissions(dir.File("locked.gs0"), fs::perms::owner_read);
+    WriteImage(image, messenger, dir.File("locked.gs0"));
+    EXPECT_EQ(dir.Read("locked.gs0"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(messenger.shown,
+              (std::vector<Shown>{{"Error Saving '" + dir.File("locked.gs0") + "'", "Save"}}));
+}
+
+TEST_F(SaveImageTest, EveryFailingReadStepFailsTheLoadAndKeepsTheBytes)
+{
+    LoadFrom("slot.gs0", sf2);
+    dir.Write("other.gs0", std::vector<std::uint8_t>(4096, 0x22));
+    for (const auto &[step, name] :
+         {std::pair{Step::OpenForUpdate, "OpenForUpdate"}, std::pair{Step::Length, "Length"},
+          std::pair{Step::Read, "Read"}}) {
+        SCOPED_TRACE(name);
+        messenger.shown.clear();
+        FaultyFileSystem files(step);
+        EXPECT_FALSE(LoadImage(image, messenger, dir.File("other.gs0"), files));
+        EXPECT_EQ(messenger.shown.size(), 1u);
+        EXPECT_EQ(image.size, 0);
+        EXPECT_FALSE(image.loaded);
+        EXPECT_EQ(image.bytes, sf2);
+    }
+}
+
+TEST_F(SaveImageTest, SavingAfterAFailedLoadNeverEmptiesTheFile)
+{
+    LoadFrom("slot.gs0", sf2);
+    EXPECT_FALSE(LoadImage(image, messenger, dir.File("missing.gs0")));
+    messenger.shown.clear();
+
+    WriteImage(image, messenger, dir.File("slot.gs0"));
+    WriteImage(image, messenger, dir.File("missing.gs0"));
+    EXPECT_EQ(dir.Read("slot.gs0"), sf2);
+    EXPECT_FALSE(fs::exists(dir.File("missing.gs0")));
+    EXPECT_EQ(messenger.shown,
+              (std::vector<Shown>{{"Error Saving '" + dir.File("slot.gs0") + "'", "Save"},
+                                  {"Error Saving '" + dir.File("missing.gs0") + "'", "Save"}}));
+}
+
+TEST_F(SaveImageTest, NothingIsWrittenBeforeAnyLoad)
+{
+    dir.Write("slot.gs0", sf2);
+    WriteImage(image, messenger, dir.File("slot.gs0"));
+    EXPECT_EQ(dir.Read("slot.gs0"), sf2);
+    EXPECT_EQ(messenger.shown.size(), 1u);
+}
+
+TEST_F(SaveImageTest, AFileInAMissingFolderCannotBeWritten)
+{
+    LoadFrom("slot.gs0", sf2);
+    const std::string path = dir.File("nowhere/slot.gs0");
+    WriteImage(image, messenger, path);
+    EXPECT_EQ(messenger.shown, (std::vector<Shown>{{"Error Saving '" + path + "'", "Save"}}));
+}
+
+#ifndef _WIN32
+TEST_F(SaveImageTest, WritingThroughALinkReplacesItsTargetAndKeepsTheLink)
+{
+    LoadFrom("slot.gs0", sf2);
+    fs::create_directory(dir.File("real"));
+    dir.Write("real/target.gs0", {1, 2, 3});
+    fs::create_symlink("real/target.gs0", dir.File("hop.gs0"));
+    fs::create_symlink(dir.File("hop.gs0"), dir.File("link.gs0"));
+
+    WriteImage(image, messenger, dir.File("link.gs0"));
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_TRUE(fs::is_symlink(dir.File("link.gs0")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("hop.gs0")));
+    EXPECT_EQ(dir.Read("real/target.gs0"), sf2);
+}
+
+TEST_F(SaveImageTest, ALinkLoopIsNotWritten)
+{
+    LoadFrom("slot.gs0", sf2);
+    fs::create_symlink("b.gs0", dir.File("a.gs0"));
+    fs::create_symlink("a.gs0", dir.File("b.gs0"));
+    WriteImage(image, messenger, dir.File("a.gs0"));
+    EXPECT_EQ(messenger.shown.size(), 1u);
+    EXPECT_TRUE(fs::is_symlink(dir.File("a.gs0")));
+}
+#endif
+
+TEST_F(SaveImageTest, WritingKeepsThePermissionBits)
+{
+    LoadFrom("slot.gs0", sf2);
+    dir.Write("target.gs0", {1, 2, 3});
+    const fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(dir.File("target.gs0"), perms);
+    WriteImage(image, messenger, dir.File("target.gs0"));
+    EXPECT_EQ(fs::status(dir.File("target.gs0")).permissions(), perms);
+    EXPECT_EQ(dir.Read("target.gs0"), sf2);
+}
+
+TEST_F(SaveImageTest, EveryFailingWriteStepLeavesTheOldFileAndNoTemporary)
+{
+    LoadFrom("slot.gs0", sf2);
+    const std::vector<std::uint8_t> old(5000, 0x33);
+    const std::pair<Step, const char *> steps[] = {
+        {Step::ResolveLinks, "ResolveLinks"},
+        {Step::CanReplace, "CanReplace"},
+        {Step::CreateTemp, "CreateTemp"},
+        {Step::Write, "Write"},
+        {Step::Sync, "Sync"},
+        {Step::Close, "Close"},
+        {Step::CopyPermissions, "CopyPermissions"},
+        {Step::Rename, "Rename"},
+    };
+    for (const auto &[step, name] : steps) {
+        SCOPED_TRACE(name);
+        dir.Write("target.gs0", old);
+        messenger.shown.clear();
+        FaultyFileSystem files(step);
+
+        WriteImage(image, messenger, dir.File("target.gs0"), files);
+        EXPECT_EQ(dir.Read("target.gs0"), old);
+        WriteImage(image, messenger, dir.File("new.gs0"), files);
+        EXPECT_EQ(dir.Names(), (std::set<std::string>{"slot.gs0", "target.gs0"}));
+        EXPECT_EQ(messenger.shown,
+                  (std::vector<Shown>{{"Error Saving '" + dir.File("target.gs0") + "'", "Save"},
+                                      {"Error Saving '" + dir.File("new.gs0") + "'", "Save"}}));
+    }
+}
+
+TEST_F(SaveImageTest, AnUnrelatedFileWithTheTemporaryNameIsLeftAlone)
+{
+    LoadFrom("slot.gs0", sf2);
+    dir.Write("target.gs0.tmp0", {9, 9});
+    WriteImage(image, messenger, dir.File("target.gs0"));
+    EXPECT_EQ(dir.Read("target.gs0"), sf2);
+    EXPECT_EQ(dir.Read("target.gs0.tmp0"), (std::vector<std::uint8_t>{9, 9}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"slot.gs0", "target.gs0", "target.gs0.tmp0"}));
+}
+
+} // namespace
