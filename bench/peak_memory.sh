@@ -3,7 +3,8 @@
 # Usage: bench/peak_memory.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: $0 BUILD_DIR}
-loader="$build/bench/tavrel_load_image"
+loader=$(find "$build" -name tavrel_load_image -type f -perm -u+x | head -n 1)
+[ -n "$loader" ] || { echo "tavrel_load_image not built in $build" >&2; exit 1; }
 file=$(mktemp "${TMPDIR:-/tmp}/tavrel-peak-XXXXXX.gs0")
 trap 'rm -f "$file"' EXIT
 

@@ -13,16 +13,20 @@ constexpr std::string_view kFilterDescription = "Sega Genesis snap save";
 // dialog always starts with "*.*".
 constexpr std::string_view kAnyExtension = "*";
 
+void DropTail(std::string &text, std::size_t count)
+{
+    text.resize(text.size() - std::min(count, text.size()));
+}
+
 void Remember(FileDialogMemory &memory, FileDialogResult &chosen)
 {
     // The open dialog appends ".*" to a name typed without an extension.
     if (chosen.path.ends_with('*')) {
-        chosen.path.resize(chosen.path.size() - std::min<std::size_t>(2, chosen.path.size()));
-        chosen.file_name.resize(chosen.file_name.size() -
-                                std::min<std::size_t>(2, chosen.file_name.size()));
+        DropTail(chosen.path, 2);
+        DropTail(chosen.file_name, 2);
     }
-    const std::size_t name_length = std::min(chosen.file_name.size(), chosen.path.size());
-    memory.directory = chosen.path.substr(0, chosen.path.size() - name_length);
+    memory.directory = chosen.path;
+    DropTail(memory.directory, chosen.file_name.size());
     memory.file_name = chosen.file_name;
 }
 

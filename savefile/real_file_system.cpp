@@ -129,7 +129,8 @@ std::FILE *RealFileSystem::CreateTemp(const std::string &target, std::string &te
 
 bool RealFileSystem::Write(std::FILE *file, std::span<const std::uint8_t> data)
 {
-    return std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    // fwrite may not be handed the null data of an empty image.
+    return data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
 }
 
 bool RealFileSystem::Sync(std::FILE *file)

@@ -68,7 +68,7 @@ std::span<const std::uint8_t> ScanRange(const SaveImage &image)
 bool NameMatchesAt(std::span<const std::uint8_t> bytes, std::string_view name, std::size_t position)
 {
     return Inside(bytes.size(), position, name.size()) &&
-           std::memcmp(bytes.data() + position, name.data(), name.size()) == 0;
+           (name.empty() || std::memcmp(bytes.data() + position, name.data(), name.size()) == 0);
 }
 
 std::optional<std::size_t> FindName(std::span<const std::uint8_t> bytes, std::string_view name,
