@@ -1,0 +1,288 @@
+#include "resources/dialog_templates.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Makers that read like the lines of a resource script.
+
+constexpr ControlTemplate Control(int id, ControlKind kind, std::string_view text, int x, int y,
+                                  int w, int h, unsigned flags = 0,
+                                  std::string_view accessible = {}, int picture = 0)
+{
+    ControlTemplate control;
+    control.id = id;
+    control.kind = kind;
+    control.text = text;
+    control.x = x;
+    control.y = y;
+    control.w = w;
+    control.h = h;
+    control.flags = flags;
+    control.accessible = accessible;
+    control.picture = picture;
+    return control;
+}
+
+constexpr ControlTemplate Text(std::string_view text, int x, int y, int w, int h)
+{
+    return Control(kStaticId, ControlKind::StaticText, text, x, y, w, h);
+}
+
+constexpr ControlTemplate TextLine(int id, int x, int y, int w, int h, std::string_view accessible)
+{
+    return Control(id, ControlKind::StaticText, {}, x, y, w, h, 0, accessible);
+}
+
+constexpr ControlTemplate Group(std::string_view text, int x, int y, int w, int h,
+                                std::string_view accessible = {})
+{
+    return Control(kStaticId, ControlKind::GroupBox, text, x, y, w, h, 0, accessible);
+}
+
+constexpr ControlTemplate Edit(int id, int x, int y, int w, int h, std::string_view accessible,
+                               unsigned flags = 0)
+{
+    return Control(id, ControlKind::Edit, {}, x, y, w, h, flags, accessible);
+}
+
+constexpr ControlTemplate Digits(int id, int x, int y, int w, int h, std::string_view accessible,
+                                 unsigned flags = 0)
+{
+    return Edit(id, x, y, w, h, accessible, flags | kDigitsOnly);
+}
+
+constexpr ControlTemplate Combo(int id, int x, int y, int w, int h, std::string_view accessible)
+{
+    return Control(id, ControlKind::DropDownList, {}, x, y, w, h, 0, accessible);
+}
+
+constexpr ControlTemplate List(int id, int x, int y, int w, int h, std::string_view accessible)
+{
+    return Control(id, ControlKind::ListBox, {}, x, y, w, h, 0, accessible);
+}
+
+constexpr ControlTemplate Check(int id, std::string_view text, int x, int y, int w, int h,
+                                std::string_view accessible = {}, unsigned flags = 0)
+{
+    return Control(id, ControlKind::CheckBox, text, x, y, w, h, flags, accessible);
+}
+
+constexpr ControlTemplate Button(int id, std::string_view text, int x, int y, int w, int h,
+                                 unsigned flags = 0)
+{
+    return Control(id, ControlKind::PushButton, text, x, y, w, h, flags);
+}
+
+constexpr ControlTemplate Picture(int id, int picture, int x, int y, int w, int h,
+                                  std::string_view accessible, unsigned flags = 0)
+{
+    return Control(id, ControlKind::Picture, {}, x, y, w, h, flags, accessible, picture);
+}
+
+// Main editor window. Everything but the picture lives left of x 220; the
+// character group sits in the middle with kills and gold to its left, and the
+// caravan, magic and item groups share the bottom band.
+constexpr std::array kMainControls{
+    Group("Enter the name of your main character(same case)", 3, 2, 212, 28),
+    Edit(1221, 8, 13, 48, 12, "Search name"),
+    Button(1222, "Search", 60, 12, 44, 14),
+    Button(1223, "Continue", 108, 12, 44, 14),
+    Button(1224, "Add Offset", 156, 12, 54, 14),
+    Text("Character", 5, 35, 34, 8),
+    Combo(1061, 40, 33, 80, 12, "Character list"),
+    Check(1249, "Sync values", 128, 34, 60, 10),
+
+    Group("", 3, 47, 60, 40, "Kills and defeats"),
+    Text("Kills:", 8, 59, 25, 8),
+    Digits(1240, 34, 57, 24, 12, "Kills"),
+    Text("Defeat:", 8, 73, 25, 8),
+    Digits(1242, 34, 71, 24, 12, "Defeats"),
+    Group("Gold", 3, 90, 60, 28),
+    Digits(1231, 8, 101, 50, 12, "Gold"),
+
+    Group("Character", 66, 47, 152, 87),
+    Text("Name:", 71, 59, 22, 8),
+    Edit(1054, 94, 57, 44, 12, "Name"),
+    Text("Class:", 142, 59, 21, 8),
+    Combo(1056, 164, 57, 50, 12, "Class"),
+    Text("LV", 71, 82, 16, 8),
+    Digits(1226, 88, 80, 20, 12, "Level"),
+    Text("HP", 71, 95, 16, 8),
+    Digits(1227, 88, 93, 22, 12, "HP maximum"),
+    Text(" / ", 110, 95, 7, 8),
+    Digits(1229, 117, 93, 22, 12, "HP now"),
+    Text("MP", 71, 108, 16, 8),
+    Digits(1228, 88, 106, 22, 12, "MP maximum"),
+    Text(" / ", 110, 108, 7, 8),
+    Digits(1230, 117, 106, 22, 12, "MP now"),
+    Text("EXP", 71, 121, 16, 8),
+    Digits(1070, 88, 119, 20, 12, "Experience"),
+    Text("Base / Modified", 160, 71, 54, 8),
+    Text("ATT", 143, 82, 16, 8),
+    Digits(1232, 160, 80, 22, 12, "ATT base"),
+    Text(" / ", 182, 82, 7, 8),
+    Digits(1233, 189, 80, 22, 12, "ATT modified"),
+    Text("DEF", 143, 95, 16, 8),
+    Digits(1234, 160, 93, 22, 12, "DEF base"),
+    Text(" / ", 182, 95, 7, 8),
+    Digits(1235, 189, 93, 22, 12, "DEF modified"),
+    Text("AGI", 143, 108, 16, 8),
+    Digits(1236, 160, 106, 22, 12, "AGI base"),
+    Text(" / ", 182, 108, 7, 8),
+    Digits(1237, 189, 106, 22, 12, "AGI modified"),
+    Text("MOV", 143, 121, 16, 8),
+    Digits(1238, 160, 119, 22, 12, "MOV base"),
+    Text(" / ", 182, 121, 7, 8),
+    Digits(1239, 189, 119, 22, 12, "MOV modified"),
+
+    Group("Caravan Inventory", 3, 137, 63, 101),
+    Text("List", 7, 149, 30, 8),
+    Combo(1064, 7, 158, 55, 12, "Caravan list"),
+    Text("Set To", 7, 176, 30, 8),
+    Combo(1065, 7, 185, 55, 12, "Set caravan item to"),
+
+    Group("Magic", 68, 137, 57, 101),
+    Combo(2062, 72, 148, 31, 12, "Spell slot 1"),
+    Combo(2066, 104, 148, 18, 12, "Spell level 1"),
+    Combo(2063, 72, 170, 31, 12, "Spell slot 2"),
+    Combo(2067, 104, 170, 18, 12, "Spell level 2"),
+    Combo(2064, 72, 192, 31, 12, "Spell slot 3"),
+    Combo(2068, 104, 192, 18, 12, "Spell level 3"),
+    Combo(2065, 72, 214, 31, 12, "Spell slot 4"),
+    Combo(2069, 104, 214, 18, 12, "Spell level 4"),
+
+    Group("Item", 127, 137, 91, 101),
+    Combo(1057, 131, 148, 83, 12, "Item slot 1"),
+    Check(2070, "Equipped", 131, 161, 44, 10, "Equipped, item slot 1"),
+    Check(2074, "Cracked", 175, 161, 40, 10, "Cracked, item slot 1"),
+    Combo(1058, 131, 170, 83, 12, "Item slot 2"),
+    Check(2071, "Equipped", 131, 183, 44, 10, "Equipped, item slot 2"),
+    Check(2075, "Cracked", 175, 183, 40, 10, "Cracked, item slot 2"),
+    Combo(1059, 131, 192, 83, 12, "Item slot 3"),
+    Check(2072, "Equipped", 131, 205, 44, 10, "Equipped, item slot 3"),
+    Check(2076, "Cracked", 175, 205, 40, 10, "Cracked, item slot 3"),
+    Combo(1060, 131, 214, 83, 12, "Item slot 4"),
+    Check(2073, "Equipped", 131, 227, 44, 10, "Equipped, item slot 4"),
+    Check(2077, "Cracked", 175, 227, 40, 10, "Cracked, item slot 4"),
+
+    Picture(1063, 171, 220, 5, 118, 226, "Unknown force values, double-click", kBorder),
+};
+
+constexpr std::array kAboutControls{
+    Picture(kStaticId, 163, 7, 7, 43, 38, "Tavrel emblem"),
+    TextLine(1096, 57, 7, 127, 8, "Program version"),
+    Text("This editor edits BOTH Shining Force and Shining Force II snap saves from a "
+         "multitude of different emulators... People said I was crazy, well I showed them! "
+         "Mua hahaha!",
+         57, 19, 127, 46),
+    Button(1052, "OK", 134, 68, 50, 14, kDefaultButton),
+};
+
+constexpr std::array kConfigControls{
+    Check(1180, "Auto load most recent file on startup", 3, 3, 128, 8),
+    Button(1181, "Clear recent list", 3, 15, 79, 14),
+    Check(1183, "Perform search with default name on startup if no file offset.", 3, 30, 117, 20,
+          {}, kMultiLine),
+    Check(1279, "Start Tavrel in the last used mode (SF/SF2)", 3, 52, 124, 21, {}, kMultiLine),
+    Button(1052, "OK", 155, 75, 44, 14, kDefaultButton),
+    Picture(kStaticId, 163, 135, 3, 43, 38, "Tavrel emblem"),
+};
+
+// Three rows of byte edits; the last one and a half rows are never shown.
+constexpr std::array kUnknownValuesControls{
+    Combo(1274, 5, 5, 60, 12, "Character list"),
+    Digits(1250, 5, 20, 20, 12, "Unknown value 1"),
+    Digits(1251, 30, 20, 20, 12, "Unknown value 2"),
+    Digits(1252, 55, 20, 20, 12, "Unknown value 3"),
+    Digits(1253, 80, 20, 20, 12, "Unknown value 4"),
+    Digits(1254, 105, 20, 20, 12, "Unknown value 5"),
+    Digits(1255, 130, 20, 20, 12, "Unknown value 6"),
+    Digits(1256, 155, 20, 20, 12, "Unknown value 7"),
+    Digits(1257, 180, 20, 20, 12, "Unknown value 8"),
+    Digits(1258, 5, 36, 20, 12, "Unknown value 9"),
+    Digits(1259, 30, 36, 20, 12, "Unknown value 10"),
+    Digits(1260, 55, 36, 20, 12, "Unknown value 11"),
+    Digits(1261, 80, 36, 20, 12, "Unknown value 12"),
+    Digits(1262, 105, 36, 20, 12, "Unknown value 13"),
+    Digits(1263, 130, 36, 20, 12, "Unknown value 14"),
+    Digits(1264, 155, 36, 20, 12, "Unknown value 15"),
+    Digits(1265, 180, 36, 20, 12, "Unused value 16", kHidden),
+    Digits(1266, 5, 50, 20, 12, "Unused value 17", kHidden),
+    Digits(1267, 30, 50, 20, 12, "Unused value 18", kHidden),
+    Digits(1268, 55, 50, 20, 12, "Unused value 19", kHidden),
+    Digits(1269, 80, 50, 20, 12, "Unused value 20", kHidden),
+    Digits(1270, 105, 50, 20, 12, "Unused value 21", kHidden),
+    Digits(1271, 130, 50, 20, 12, "Unused value 22", kHidden),
+    Digits(1272, 155, 50, 20, 12, "Unused value 23", kHidden),
+    Digits(1273, 180, 50, 20, 12, "Unused value 24", kHidden),
+};
+
+constexpr std::array kAddOffsetControls{
+    Text("The current file extension and offset should appear below.  By clicking Add you will "
+         "add the current file extension and offset to the offset list which will be saved.  "
+         "You can use the wildcard '*' in the extension if say the file type could be ks1 and "
+         "ks2.",
+         5, 0, 220, 35),
+    Text("Make sure you are saving an offset for the correct game(ie. if you are saving a "
+         "Shining Force II offset then be sure that this window says Shining Force II).",
+         7, 42, 223, 31),
+    Group("Extension", 7, 78, 40, 25),
+    Edit(1275, 12, 88, 30, 12, "Extension"),
+    Group("Offset in Hex", 52, 78, 55, 25),
+    Edit(1276, 57, 88, 45, 12, "Offset in Hex"),
+    Button(3, "Add", 112, 88, 50, 14),
+    Button(2, "Cancel", 167, 88, 50, 14),
+    Text("Having a nice list of offsets will make it easier on you by removing the requirement "
+         "to search for your character name.",
+         7, 106, 220, 20),
+    Group("Current Offsets:", 7, 129, 133, 76),
+    List(1278, 13, 139, 121, 51, "Current Offsets"),
+    Picture(kStaticId, 173, 147, 129, 83, 76, "Map"),
+    Text("^ denotes offset is hard coded.", 13, 192, 123, 11),
+};
+
+// Every template asks for an 8-point font ("MS Shell Dlg" for the main window,
+// "MS Sans Serif" for the others); the desktop's own face stands in at that size.
+constexpr DialogTemplate Dialog(int id, std::string_view caption, int width, int height,
+                                std::span<const ControlTemplate> controls)
+{
+    DialogTemplate dialog;
+    dialog.id = id;
+    dialog.caption = caption;
+    dialog.width = width;
+    dialog.height = height;
+    dialog.controls = controls;
+    return dialog;
+}
+
+constexpr DialogTemplate MainDialog()
+{
+    DialogTemplate dialog = Dialog(kMainDialogTemplate, "Tavrel", 342, 241, kMainControls);
+    dialog.menu = 103;
+    dialog.minimize_box = true;
+    dialog.accepts_files = true;
+    return dialog;
+}
+
+constexpr std::array kTemplates{
+    MainDialog(),
+    Dialog(kAboutDialogTemplate, "Tavrel", 191, 87, kAboutControls),
+    Dialog(kConfigDialogTemplate, "Configuration", 207, 95, kConfigControls),
+    Dialog(kUnknownValuesDialogTemplate, "Unknown force values", 207, 66, kUnknownValuesControls),
+    Dialog(kAddOffsetDialogTemplate, "Add an Offset", 237, 212, kAddOffsetControls),
+};
+
+} // namespace
+
+const DialogTemplate *FindDialogTemplate(int id)
+{
+    const auto *found = std::ranges::find(kTemplates, id, &DialogTemplate::id);
+    return found == kTemplates.end() ? nullptr : found;
+}
+
+std::span<const DialogTemplate> DialogTemplates()
+{
+    return kTemplates;
+}

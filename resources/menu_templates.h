@@ -1,0 +1,8 @@
+#pragma once
+
+#include "ui/menu_template.h"
+
+inline constexpr int kMainMenuTemplate = 103;
+
+// The menu template with this identifier, or nullptr when there is none.
+const MenuTemplate *FindMenuTemplate(int id);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ui/prompter.h"
+
+// Prompter with Qt's message boxes and file dialogs.
+class QtPrompter : public Prompter
+{
+public:
+    void showMessage(QWidget *owner, const QString &text, const QString &caption) override;
+    bool askOkCancel(QWidget *owner, const QString &text, const QString &caption) override;
+    std::optional<FileChooserResult> chooseFile(QWidget *owner,
+                                                const FileChooserRequest &request) override;
+};
