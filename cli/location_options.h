@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/game_mode.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// How a command finds the roster of the files it is given.
+struct LocationOptions
+{
+    std::optional<GameMode> game;        // --game; otherwise the editor's start-up game
+    std::optional<std::uint64_t> offset; // --offset: this roster base, no table, no search
+    std::optional<std::string> name;     // --name: search for this name, no table
+};

@@ -1,0 +1,187 @@
+// tavrel-cli: shows and changes the party in Shining Force and Shining Force II
+// save states from the command line, on the editor's own engine.
+#include "cli/exit_codes.h"
+#include "cli/find_command.h"
+#include "cli/number_text.h"
+#include "cli/offsets_command.h"
+#include "cli/program_settings.h"
+#include "cli/repair_command.h"
+#include "cli/set_command.h"
+#include "cli/show_command.h"
+#include "cli/stderr_messenger.h"
+
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <iostream>
+
+namespace {
+
+// Everything the command line can ask for; only one subcommand runs.
+struct Requests
+{
+    ShowRequest show;
+    std::string find_file;
+    std::string find_name;
+    SetRequest set;
+    std::vector<std::string> repair_files;
+    LocationOptions repair_location;
+};
+
+struct RepairCommand
+{
+    const char *name;
+    Repair repair;
+    const char *description;
+};
+
+constexpr std::array kRepairCommands{
+    RepairCommand{"heal", Repair::Heal, "Heal all: HP and MP back to their maximum"},
+    RepairCommand{"prepare", Repair::Prepare, "Prepare to Level: experience 99 for everyone"},
+    RepairCommand{"fix", Repair::Fix, "Fix all equipment: no cracked item left"},
+    RepairCommand{"all", Repair::All, "All of the above: heal, fix and prepare"},
+};
+
+// CLI11 reports in several lines; scripts read one line per problem.
+std::string OneLine(const CLI::App *, const CLI::Error &error)
+{
+    return std::string("tavrel-cli: ") + error.what() + '\n';
+}
+
+const CLI::Validator kHexOffset(
+    [](std::string &text) {
+        return ParseHexOffset(text) ? std::string() : "not a hexadecimal offset: " + text;
+    },
+    "HEX");
+
+void AddLocationOptions(CLI::App &command, LocationOptions &location)
+{
+    command
+        .add_option_function<std::string>(
+            "--game",
+            [&location](const std::string &game) {
+                location.game = game == "sf1" ? GameMode::ShiningForce : GameMode::ShiningForce2;
+            },
+            "sf2 (Shining Force II) or sf1 (Shining Force); default: the editor's start-up game")
+        ->check(CLI::IsMember({"sf2", "sf1"}));
+    CLI::Option *offset =
+        command
+            .add_option_function<std::string>(
+                "--offset",
+                [&location](const std::string &text) { location.offset = ParseHexOffset(text); },
+                "Roster base in hexadecimal; no offset table, no search")
+            ->check(kHexOffset);
+    CLI::Option *name = command.add_option_function<std::string>(
+        "--name", [&location](const std::string &text) { location.name = text; },
+        "Search for this main character's name (same case); no offset table");
+    offset->excludes(name);
+}
+
+void AddShow(CLI::App &app, ShowRequest &show)
+{
+    CLI::App *command = app.add_subcommand("show", "Print the party: 30 records, gold, caravan");
+    command->add_option("FILE", show.file, "Save state")->required();
+    AddLocationOptions(*command, show.location);
+    command->add_flag("--json", show.json, "One JSON document instead of the table");
+    command->footer("Examples:\n"
+                    "  tavrel-cli show slot.gs0\n"
+                    "  tavrel-cli show slot.gs1 --game sf1 --json\n"
+                    "  tavrel-cli show dump.bin --name SARAH\n"
+                    "  tavrel-cli show dump.bin --offset 10C78");
+}
+
+void AddFind(CLI::App &app, Requests &requests)
+{
+    CLI::App *command =
+        app.add_subcommand("find", "Print every offset where the name search stops, in hex");
+    command->add_option("FILE", requests.find_file, "Save state")->required();
+    command->add_option("NAME", requests.find_name, "Name to search for (same case)")->required();
+    command->footer("Examples:\n"
+                    "  tavrel-cli find slot.gs0 BOWIE\n"
+                    "  tavrel-cli find dump.bin Max");
+}
+
+void AddSet(CLI::App &app, SetRequest &set)
+{
+    CLI::App *command = app.add_subcommand("set", "Change fields of one character or the party");
+    command->add_option("FILE", set.file, "Save state")->required();
+    command->add_option("CHARACTER", set.character, "Index 0-29, or the name of the character")
+        ->required();
+    command
+        ->add_option("assignments", set.assignments,
+                     "name, class, level, hp_max, hp_now, mp_max, mp_now, att_base, att_mod, "
+                     "def_base, def_mod, agi_base, agi_mod, mov_base, mov_mod, exp, kills, "
+                     "defeats, item0-3, item0-3_equipped, item0-3_cracked, spell0-3, "
+                     "spell0-3_level, gold, caravan0-63, caravan_count")
+        ->type_name("FIELD=VALUE")
+        ->required();
+    AddLocationOptions(*command, set.location);
+    command->add_flag("--dry-run", set.dry_run, "Print the changed bytes, write nothing");
+    command->footer("Values are numbers (decimal or 0x hex) or names from the game's lists;\n"
+                    "numbers keep their low 8, 16 or 24 bits, as in the editor.\n"
+                    "Examples:\n"
+                    "  tavrel-cli set slot.gs0 BOWIE hp_max=999 hp_now=999\n"
+                    "  tavrel-cli set slot.gs0 1 \"item0=Power Ring\" item0_equipped=1\n"
+                    "  tavrel-cli set slot.gs0 SARAH spell0=Heal spell0_level=4 class=PRST\n"
+                    "  tavrel-cli set slot.gs0 0 gold=50000 \"caravan3=Medical Herb\" --dry-run\n"
+                    "  tavrel-cli set slot.gs1 Max --game sf1 \"item1=Power Potion\"");
+}
+
+void AddRepairs(CLI::App &app, Requests &requests, Repair &chosen)
+{
+    for (const RepairCommand &repair : kRepairCommands) {
+        CLI::App *command = app.add_subcommand(repair.name, repair.description);
+        command->add_option("FILE", requests.repair_files, "Save states")->required();
+        AddLocationOptions(*command, requests.repair_location);
+        command->callback([&chosen, which = repair.repair] { chosen = which; });
+        command->footer(std::string("Examples:\n  tavrel-cli ") + repair.name +
+                        " slot.gs0 slot.gs1\n  tavrel-cli " + repair.name +
+                        " --game sf1 saves/*.gs0");
+    }
+}
+
+int Run(const CLI::App &app, const Requests &requests, Repair repair, StderrMessenger &messenger,
+        const ProgramSettings &settings)
+{
+    if (app.got_subcommand("show"))
+        return RunShow(requests.show, settings, messenger, std::cout);
+    if (app.got_subcommand("find"))
+        return RunFind(requests.find_file, requests.find_name, messenger, std::cout);
+    if (app.got_subcommand("set"))
+        return RunSet(requests.set, settings, messenger, std::cout);
+    if (app.got_subcommand("offsets"))
+        return RunOffsets(settings, std::cout);
+    return RunRepair(repair, requests.repair_files, requests.repair_location, settings, messenger,
+                     std::cout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::ios::sync_with_stdio(false);
+    CLI::App app("Shows and changes the party in Shining Force and Shining Force II save states.",
+                 "tavrel-cli");
+    app.failure_message(OneLine);
+    app.require_subcommand(1);
+    app.footer("The offset table and the default name come from the editor's offset.cvn and\n"
+               "tavrel.cvn beside this program; they are only read.\n"
+               "Exit status: 0 done, 1 a file failed, 2 usage error.\n"
+               "Run tavrel-cli COMMAND --help for the examples of each command.");
+    Requests requests;
+    Repair repair = Repair::All;
+    AddShow(app, requests.show);
+    AddFind(app, requests);
+    AddSet(app, requests.set);
+    AddRepairs(app, requests, repair);
+    app.add_subcommand("offsets", "Print the offset table as the Add an Offset list shows it")
+        ->footer("Example:\n  tavrel-cli offsets");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &error) {
+        return app.exit(error) == kExitOk ? kExitOk : kExitUsage;
+    }
+    StderrMessenger messenger;
+    const ProgramSettings settings = ReadProgramSettings(ProgramDirectory(argv[0]));
+    return Run(app, requests, repair, messenger, settings);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <ostream>
+
+struct ProgramSettings;
+
+// The offset table, built-in entries first, one line each as the Add an
+// Offset list shows it.
+int RunOffsets(const ProgramSettings &settings, std::ostream &out);

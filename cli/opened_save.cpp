@@ -1,0 +1,84 @@
+#include "cli/opened_save.h"
+
+#include "cli/number_text.h"
+#include "cli/program_settings.h"
+#include "cli/read_only_file_system.h"
+#include "cli/silent_roster_view.h"
+#include "cli/stderr_messenger.h"
+#include "savefile/messenger.h"
+
+namespace {
+
+bool Load(SaveImage &image, Messenger &messenger, const std::string &path, SaveAccess access)
+{
+    if (access == SaveAccess::ReadWrite)
+        return LoadImage(image, messenger, path);
+    ReadOnlyFileSystem files;
+    return LoadImage(image, messenger, path, files);
+}
+
+std::string Quoted(std::string_view text)
+{
+    return '"' + std::string(text) + '"';
+}
+
+// Why no roster was located, told the way the location went.
+std::string LocateProblem(const OpenedSave &save, const ProgramSettings &settings,
+                          const LocationOptions &options, std::string_view typed_name)
+{
+    const std::string size = std::to_string(save.image.bytes.size()) + " bytes";
+    if (options.offset)
+        return "no room for the roster at " + Hex(*options.offset) + " in " + size;
+    if (!options.name) {
+        const std::int32_t table = LookupOffset(settings.offsets, save.image.path, save.game);
+        if (table != -1 && table != 0)
+            return "the offset table places the roster at " +
+                   Hex(static_cast<std::uint32_t>(table)) + ", which does not fit in " + size;
+    }
+    if (const auto hit = FindName(ScanRange(save.image), typed_name, 0))
+        return "name " + Quoted(typed_name) + " found at " + Hex(*hit) +
+               ", too close to the end for a roster";
+    return "name " + Quoted(typed_name) + " not found";
+}
+
+} // namespace
+
+std::optional<OpenedSave> OpenSave(const std::string &path, SaveAccess access,
+                                   const ProgramSettings &settings, const LocationOptions &options,
+                                   Messenger &messenger)
+{
+    OpenedSave save;
+    save.game = options.game.value_or(settings.game);
+    if (!Load(save.image, messenger, path, access))
+        return std::nullopt;
+    const std::string typed_name = options.name.value_or(settings.default_name);
+    // A search may adopt the typed name as the default; the copy keeps that
+    // from reaching anything the command line would save.
+    std::string default_name = settings.default_name;
+    SilentRosterView view;
+    RosterContext context{.image = save.image,
+                          .roster = save.roster,
+                          .game = save.game,
+                          .offsets = settings.offsets,
+                          .typed_name = typed_name,
+                          .default_name = default_name,
+                          .view = view};
+    if (options.offset)
+        SetRosterBase(context, static_cast<std::size_t>(*options.offset));
+    else
+        LocateRoster(context, options.name.has_value());
+    if (!save.roster.Located()) {
+        messenger.ShowMessage(path + ": " + LocateProblem(save, settings, options, typed_name),
+                              "Tavrel");
+        return std::nullopt;
+    }
+    return save;
+}
+
+bool WriteSave(const OpenedSave &save, StderrMessenger &messenger)
+{
+    // WriteImage tells only the messenger when it fails.
+    const int shown = messenger.MessagesShown();
+    WriteImage(save.image, messenger, *save.image.path);
+    return messenger.MessagesShown() == shown;
+}

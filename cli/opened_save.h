@@ -1,0 +1,34 @@
+#pragma once
+
+#include "cli/location_options.h"
+#include "core/game_mode.h"
+#include "savefile/roster.h"
+#include "savefile/save_image.h"
+
+#include <optional>
+#include <string>
+
+class Messenger;
+class StderrMessenger;
+struct ProgramSettings;
+
+enum class SaveAccess { ReadOnly, ReadWrite };
+
+// A loaded save state whose roster has been located.
+struct OpenedSave
+{
+    SaveImage image;
+    Roster roster;
+    GameMode game = GameMode::ShiningForce2;
+};
+
+// Loads path and locates its roster the way the editor does after an open:
+// the offset table first, then the name search, unless the options force a
+// base or a name. Tells the messenger why when either step fails.
+std::optional<OpenedSave> OpenSave(const std::string &path, SaveAccess access,
+                                   const ProgramSettings &settings, const LocationOptions &options,
+                                   Messenger &messenger);
+
+// Writes the image back over its file in one step, through the engine's
+// atomic write; false (the file untouched) when that failed.
+bool WriteSave(const OpenedSave &save, StderrMessenger &messenger);

@@ -1,0 +1,39 @@
+#include "cli/party_report.h"
+
+#include "cli/opened_save.h"
+
+namespace {
+
+CharacterReport ReadCharacter(GameMode game, std::span<const std::uint8_t> record, int index)
+{
+    CharacterReport character;
+    character.index = index;
+    character.name = ReadName(record);
+    for (const FieldRow &row : kFieldRows)
+        character.fields[static_cast<std::size_t>(row.field)] = ReadField(game, record, row.field);
+    for (int slot = 0; slot < kItemSlotCount; ++slot)
+        character.items[static_cast<std::size_t>(slot)] = ReadItemSlot(game, record, slot);
+    for (int slot = 0; slot < kSpellSlotCount; ++slot)
+        character.spells[static_cast<std::size_t>(slot)] = ReadSpellSlot(game, record, slot);
+    return character;
+}
+
+} // namespace
+
+PartyReport ReadParty(OpenedSave &save)
+{
+    PartyReport party;
+    party.path = save.image.path.value_or("");
+    party.game = save.game;
+    party.roster_offset = *save.roster.base;
+    // A located roster lies wholly inside the image, so every record exists.
+    for (int index = 0; index < kRosterCount; ++index) {
+        const auto record = RecordSpan(save.image, save.roster, save.game, index);
+        party.characters.push_back(ReadCharacter(save.game, *record, index));
+    }
+    party.gold = ReadGold(save.image, save.roster);
+    party.caravan_count = ReadCaravanCount(save.image, save.roster, save.game);
+    if (const auto caravan = CaravanList(save.image, save.roster, save.game))
+        party.caravan.assign(caravan->begin(), caravan->end());
+    return party;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <ostream>
+
+struct PartyReport;
+
+// The party as an aligned table, one row per record, then the gold and, in
+// Shining Force II, the caravan.
+void WritePartyTable(const PartyReport &party, std::ostream &out);

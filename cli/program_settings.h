@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/game_mode.h"
+#include "savefile/offset_table.h"
+
+#include <filesystem>
+#include <string>
+
+// What the command line takes from the editor's files in the program
+// directory: the game it starts in, the name it searches for and the offset
+// table. The files are only read; a missing one is not created.
+struct ProgramSettings
+{
+    GameMode game = GameMode::ShiningForce2; // Shining Force when STARTSF is present
+    std::string default_name = "BOWIE";      // NAME_EN
+    OffsetTable offsets;                     // built-in entries, then the user's
+};
+
+// The folder of the running executable, where the editor keeps its files.
+std::filesystem::path ProgramDirectory(const char *argv0);
+
+ProgramSettings ReadProgramSettings(const std::filesystem::path &directory);

@@ -1,0 +1,6 @@
+#include "cli/read_only_file_system.h"
+
+std::FILE *ReadOnlyFileSystem::OpenForUpdate(const std::string &path)
+{
+    return std::fopen(path.c_str(), "rb");
+}

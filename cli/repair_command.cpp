@@ -1,0 +1,85 @@
+#include "cli/repair_command.h"
+
+#include "cli/byte_change.h"
+#include "cli/exit_codes.h"
+#include "cli/opened_save.h"
+#include "cli/stderr_messenger.h"
+#include "core/affect_all.h"
+
+#include <array>
+
+namespace {
+
+struct RepairCounts
+{
+    std::size_t characters = 0;
+    std::size_t bytes = 0;
+};
+
+struct RepairRow
+{
+    bool (*run)(GameMode, std::span<std::uint8_t>);
+    std::string_view verb; // what the report says was done to the characters
+};
+
+// In the order of the enum.
+constexpr std::array kRepairs{
+    RepairRow{.run = HealAll, .verb = "healed"},
+    RepairRow{.run = PrepareToLevel, .verb = "prepared to level"},
+    RepairRow{.run = FixAllEquipment, .verb = "mended the equipment of"},
+    RepairRow{.run = ApplyAllRepairs, .verb = "repaired"},
+};
+
+const RepairRow &RowFor(Repair repair)
+{
+    return kRepairs[static_cast<std::size_t>(repair)];
+}
+
+RepairCounts Count(const std::vector<ByteChange> &changes, std::size_t record_size)
+{
+    RepairCounts counts{.bytes = changes.size()};
+    std::optional<std::size_t> last_record;
+    for (const ByteChange &change : changes) {
+        const std::size_t record = change.offset / record_size;
+        if (record != last_record)
+            ++counts.characters;
+        last_record = record;
+    }
+    return counts;
+}
+
+std::string Plural(std::size_t count, std::string_view noun)
+{
+    return std::to_string(count) + ' ' + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+// The repaired image goes back to disk only when a byte changed.
+bool RepairFile(Repair repair, const std::string &file, const LocationOptions &location,
+                const ProgramSettings &settings, StderrMessenger &messenger, std::ostream &out)
+{
+    std::optional<OpenedSave> save =
+        OpenSave(file, SaveAccess::ReadWrite, settings, location, messenger);
+    if (!save)
+        return false;
+    const std::span<std::uint8_t> roster = *RosterSpan(save->image, save->roster, save->game);
+    const std::vector<std::uint8_t> before(roster.begin(), roster.end());
+    RowFor(repair).run(save->game, roster);
+    const std::vector<ByteChange> changes = ChangedBytes(before, roster);
+    if (!changes.empty() && !WriteSave(*save, messenger))
+        return false;
+    const RepairCounts counts = Count(changes, ProfileFor(save->game).record_size);
+    out << file << ": " << RowFor(repair).verb << ' ' << Plural(counts.characters, "character")
+        << " (" << Plural(counts.bytes, "byte") << " changed)\n";
+    return true;
+}
+
+} // namespace
+
+int RunRepair(Repair repair, const std::vector<std::string> &files, const LocationOptions &location,
+              const ProgramSettings &settings, StderrMessenger &messenger, std::ostream &out)
+{
+    bool all_done = true;
+    for (const std::string &file : files)
+        all_done = RepairFile(repair, file, location, settings, messenger, out) && all_done;
+    return all_done ? kExitOk : kExitFileFailed;
+}

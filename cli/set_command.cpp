@@ -1,0 +1,107 @@
+#include "cli/set_command.h"
+
+#include "cli/assignment.h"
+#include "cli/byte_change.h"
+#include "cli/exit_codes.h"
+#include "cli/number_text.h"
+#include "cli/opened_save.h"
+#include "cli/program_settings.h"
+#include "cli/stderr_messenger.h"
+#include "core/character_record.h"
+
+#include <vector>
+
+namespace {
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::optional<std::vector<Assignment>> ParseAll(const SetRequest &request, GameMode game,
+                                                Messenger &messenger)
+{
+    std::vector<Assignment> assignments;
+    bool all_good = true;
+    for (const std::string &text : request.assignments) {
+        std::string problem;
+        if (auto assignment = ParseAssignment(text, game, problem)) {
+            assignments.push_back(std::move(*assignment));
+        } else {
+            messenger.ShowMessage(problem, "Tavrel");
+            all_good = false;
+        }
+    }
+    return all_good ? std::optional(std::move(assignments)) : std::nullopt;
+}
+
+// A number names a record by index; anything else, the first record with that name.
+std::optional<int> FindCharacter(OpenedSave &save, const std::string &character)
+{
+    if (AllDigits(character))
+        return static_cast<int>(*ParseNumber(character));
+    for (int index = 0; index < kRosterCount; ++index) {
+        if (ReadName(*RecordSpan(save.image, save.roster, save.game, index)) == character)
+            return index;
+    }
+    return std::nullopt;
+}
+
+bool ApplyAll(OpenedSave &save, int character, const std::vector<Assignment> &assignments,
+              Messenger &messenger)
+{
+    for (const Assignment &assignment : assignments) {
+        std::string problem;
+        if (!ApplyAssignment(save, character, assignment, problem)) {
+            messenger.ShowMessage(*save.image.path + ": " + problem, "Tavrel");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ValidIndex(const std::string &character)
+{
+    const auto index = ParseNumber(character);
+    return !AllDigits(character) || (index && *index < static_cast<std::uint32_t>(kRosterCount));
+}
+
+} // namespace
+
+int RunSet(const SetRequest &request, const ProgramSettings &settings, StderrMessenger &messenger,
+           std::ostream &out)
+{
+    const GameMode game = request.location.game.value_or(settings.game);
+    const auto assignments = ParseAll(request, game, messenger);
+    const bool valid_index = ValidIndex(request.character);
+    if (!valid_index)
+        messenger.ShowMessage("character " + request.character + " is not 0 to 29", "Tavrel");
+    if (!assignments || !valid_index)
+        return kExitUsage;
+
+    const SaveAccess access = request.dry_run ? SaveAccess::ReadOnly : SaveAccess::ReadWrite;
+    std::optional<OpenedSave> save =
+        OpenSave(request.file, access, settings, request.location, messenger);
+    if (!save)
+        return kExitFileFailed;
+    const std::optional<int> character = FindCharacter(*save, request.character);
+    if (!character) {
+        messenger.ShowMessage(request.file + ": no character named \"" + request.character + '"',
+                              "Tavrel");
+        return kExitFileFailed;
+    }
+    const std::vector<std::uint8_t> before = save->image.bytes;
+    if (!ApplyAll(*save, *character, *assignments, messenger))
+        return kExitFileFailed;
+    const std::vector<ByteChange> changes = ChangedBytes(before, save->image.bytes);
+    if (request.dry_run) {
+        for (const ByteChange &change : changes)
+            out << FormatByteChange(change) << '\n';
+        return kExitOk;
+    }
+    if (!changes.empty() && !WriteSave(*save, messenger))
+        return kExitFileFailed;
+    out << request.file << ": " << changes.size() << (changes.size() == 1 ? " byte" : " bytes")
+        << " changed\n";
+    return kExitOk;
+}

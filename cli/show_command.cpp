@@ -1,0 +1,22 @@
+#include "cli/show_command.h"
+
+#include "cli/exit_codes.h"
+#include "cli/opened_save.h"
+#include "cli/party_json.h"
+#include "cli/party_report.h"
+#include "cli/party_table.h"
+
+int RunShow(const ShowRequest &request, const ProgramSettings &settings, Messenger &messenger,
+            std::ostream &out)
+{
+    std::optional<OpenedSave> save =
+        OpenSave(request.file, SaveAccess::ReadOnly, settings, request.location, messenger);
+    if (!save)
+        return kExitFileFailed;
+    const PartyReport party = ReadParty(*save);
+    if (request.json)
+        out << PartyJson(party).dump(2) << '\n';
+    else
+        WritePartyTable(party, out);
+    return kExitOk;
+}

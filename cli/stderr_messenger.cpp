@@ -1,0 +1,15 @@
+#include "cli/stderr_messenger.h"
+
+#include <cstdio>
+
+void StderrMessenger::ShowMessage(std::string_view text, std::string_view)
+{
+    ++messages_shown_;
+    std::fprintf(stderr, "tavrel-cli: %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+bool StderrMessenger::AskOkCancel(std::string_view text, std::string_view caption)
+{
+    ShowMessage(text, caption);
+    return false;
+}
