@@ -16,16 +16,18 @@ struct RepairCounts
     std::size_t bytes = 0;
 };
 
+// The report reads "<file>: <verb> <n> characters<tail> (<m> bytes changed)".
 struct RepairRow
 {
     bool (*run)(GameMode, std::span<std::uint8_t>);
-    std::string_view verb; // what the report says was done to the characters
+    std::string_view verb;
+    std::string_view tail = "";
 };
 
 // In the order of the enum.
 constexpr std::array kRepairs{
     RepairRow{.run = HealAll, .verb = "healed"},
-    RepairRow{.run = PrepareToLevel, .verb = "prepared to level"},
+    RepairRow{.run = PrepareToLevel, .verb = "prepared", .tail = " to level"},
     RepairRow{.run = FixAllEquipment, .verb = "mended the equipment of"},
     RepairRow{.run = ApplyAllRepairs, .verb = "repaired"},
 };
@@ -63,12 +65,13 @@ bool RepairFile(Repair repair, const std::string &file, const LocationOptions &l
         return false;
     const std::span<std::uint8_t> roster = *RosterSpan(save->image, save->roster, save->game);
     const std::vector<std::uint8_t> before(roster.begin(), roster.end());
-    RowFor(repair).run(save->game, roster);
+    const RepairRow &row = RowFor(repair);
+    row.run(save->game, roster);
     const std::vector<ByteChange> changes = ChangedBytes(before, roster);
     if (!changes.empty() && !WriteSave(*save, messenger))
         return false;
     const RepairCounts counts = Count(changes, ProfileFor(save->game).record_size);
-    out << file << ": " << RowFor(repair).verb << ' ' << Plural(counts.characters, "character")
+    out << file << ": " << row.verb << ' ' << Plural(counts.characters, "character") << row.tail
         << " (" << Plural(counts.bytes, "byte") << " changed)\n";
     return true;
 }

@@ -1,0 +1,110 @@
+#include "tests/cli/cli_process.h"
+#include "tests/cli/demo_files.h"
+#include "tests/cli/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kHpNowLow = 15; // low byte of hp_now, Shining Force II
+constexpr std::size_t kCrackByte0 = 32;
+constexpr std::size_t kExp = 48;
+
+// The demo party with BOWIE hurt (HP 1) and CHESTER's first item cracked.
+std::vector<std::uint8_t> Damaged()
+{
+    std::vector<std::uint8_t> state = Sf2State();
+    state[kSf2Roster + kHpNowLow] = 1;
+    state[kSf2Roster + 2 * kSf2RecordSize + kCrackByte0] = 0x80;
+    return state;
+}
+
+struct Batch
+{
+    std::string command;
+    std::string damaged_line; // for a.gs0
+    std::string whole_line;   // for c.gs0, an undamaged demo state
+};
+
+class BatchTest : public ::testing::Test
+{
+protected:
+    // Three files; the middle one is too small to hold the roster.
+    BatchTest()
+    {
+        dir.Write("a.gs0", Damaged());
+        dir.Write("b.gs0", TextAt(1000, "BOWIE", {0}));
+        dir.Write("c.gs0", Sf2State());
+    }
+
+    TempDir dir;
+};
+
+TEST_F(BatchTest, EachFileReportsWhatChangedAndABadFileIsSkipped)
+{
+    const std::vector<Batch> batches{
+        {"heal", "a.gs0: healed 1 character (1 byte changed)",
+         "c.gs0: healed 0 characters (0 bytes changed)"},
+        {"fix", "a.gs0: mended the equipment of 1 character (1 byte changed)",
+         "c.gs0: mended the equipment of 0 characters (0 bytes changed)"},
+        {"prepare", "a.gs0: prepared 30 characters to level (30 bytes changed)",
+         "c.gs0: prepared 30 characters to level (30 bytes changed)"},
+        {"all", "a.gs0: repaired 30 characters (32 bytes changed)",
+         "c.gs0: repaired 30 characters (30 bytes changed)"},
+    };
+    for (const Batch &batch : batches) {
+        SCOPED_TRACE(batch.command);
+        dir.Write("a.gs0", Damaged());
+        dir.Write("c.gs0", Sf2State());
+        const CliResult result = RunCli({batch.command, "a.gs0", "b.gs0", "c.gs0"}, dir.Path());
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(Lines(result.out),
+                  (std::vector<std::string>{batch.damaged_line, batch.whole_line}));
+        EXPECT_EQ(result.err, "tavrel-cli: b.gs0: the offset table places the roster at 10C78, "
+                              "which does not fit in 1000 bytes\n");
+        EXPECT_EQ(dir.Read("b.gs0"), TextAt(1000, "BOWIE", {0}));
+    }
+}
+
+TEST_F(BatchTest, AllGivesTheBytesOfTheThreeRepairsInTurn)
+{
+    ASSERT_EQ(RunCli({"all", "a.gs0"}, dir.Path()).exit_code, 0);
+    dir.Write("c.gs0", Damaged());
+    for (const char *repair : {"heal", "fix", "prepare"})
+        ASSERT_EQ(RunCli({repair, "c.gs0"}, dir.Path()).exit_code, 0);
+    const std::vector<std::uint8_t> repaired = dir.Read("a.gs0");
+    EXPECT_EQ(repaired, dir.Read("c.gs0"));
+    EXPECT_EQ(repaired[kSf2Roster + kHpNowLow], 24);
+    EXPECT_EQ(repaired[kSf2Roster + 2 * kSf2RecordSize + kCrackByte0], 0);
+    EXPECT_EQ(repaired[kSf2Roster + 29 * kSf2RecordSize + kExp], 99);
+}
+
+TEST_F(BatchTest, RepairsFollowTheChosenGame)
+{
+    dir.Write("slot.gs1", SfState());
+    const CliResult result = RunCli({"fix", "--game", "sf1", "slot.gs1"}, dir.Path());
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, "slot.gs1: mended the equipment of 1 character (1 byte changed)\n");
+    // Luke's cracked Antidote (0x42) loses only its cracked bit.
+    EXPECT_EQ(dir.Read("slot.gs1")[kSfRoster + 3 * kSfRecordSize + 27], 0x02);
+}
+
+TEST_F(BatchTest, AFileThatCannotBeWrittenIsSkippedUnchanged)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+        std::filesystem::create_directory(dir.Path() / ("a.gs0.tmp" + std::to_string(attempt)));
+    const CliResult result = RunCli({"heal", "a.gs0", "c.gs0", "missing.gs0"}, dir.Path());
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "c.gs0: healed 0 characters (0 bytes changed)\n");
+    EXPECT_EQ(Lines(result.err), (std::vector<std::string>{
+                                     "tavrel-cli: Error Saving 'a.gs0'",
+                                     "tavrel-cli: Error Opening 'missing.gs0'",
+                                 }));
+    EXPECT_EQ(dir.Read("a.gs0"), Damaged());
+}
+
+} // namespace
