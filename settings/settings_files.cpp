@@ -3,9 +3,13 @@
 #include "settings/settings_flags.h"
 #include "settings/settings_stream.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -30,6 +34,35 @@ constexpr std::array kFlagKeys{
     FlagKey{.key = "AUTOSEARCH", .bit = AUTOSEARCH},
     FlagKey{.key = "SWITCHCHECK", .bit = SWITCHCHECK},
 };
+
+// The reader cuts longer lines into pieces, so nothing longer may be written.
+constexpr std::size_t kMaxLineLength = 255;
+
+// True when text, written as one list item, reads back as the same item: a
+// '>' would close the list, a leading '*' make a comment, a line end split it.
+bool ReadsBackAsItem(std::string_view text)
+{
+    return !text.empty() && text.size() <= kMaxLineLength && text.front() != '*' &&
+           text.find_first_of(">\n") == std::string_view::npos;
+}
+
+// The "%s %X %d" line of a user entry, or none when no line reads back as it.
+// "%s" skips leading white space, so a space keeps a pattern that begins with
+// '*' from reading as a comment.
+std::optional<std::string> OffsetItem(const OffsetEntry &entry)
+{
+    std::string line = FormatOffsetLine(entry);
+    if (line.front() == '*')
+        line.insert(0, 1, ' ');
+    OffsetTable probe;
+    if (!ReadsBackAsItem(line) || !ParseOffsetLine(probe, line, false))
+        return std::nullopt;
+    const OffsetEntry &back = probe.front();
+    if (back.pattern != entry.pattern || back.roster_offset != entry.roster_offset ||
+        back.game != entry.game)
+        return std::nullopt;
+    return line;
+}
 
 void EnterProgramDirectory(const SettingsStream &stream)
 {
@@ -69,23 +102,33 @@ void WriteFlagGroup(SettingsStream &stream, bool present, std::string_view key)
     stream.WriteLine("");
 }
 
+// A path that would not read back as one item (too long for a line, or with a
+// '>' in it) is left out rather than come back as several wrong entries.
 void WriteRecentGroup(SettingsStream &stream, const RecentList &recent)
 {
-    const int count = RecentCount(recent);
-    if (count == 0)
+    std::vector<std::string_view> paths;
+    for (int slot = 0; slot < RecentCount(recent); ++slot) {
+        if (ReadsBackAsItem(*recent.slots[slot]))
+            paths.push_back(*recent.slots[slot]);
+    }
+    if (paths.empty())
         return;
     stream.WriteListPart(kRecentKey, SettingsStream::ListOpen);
-    for (int slot = 0; slot < count; ++slot)
-        stream.WriteListPart(*recent.slots[slot], SettingsStream::ListItem);
+    for (std::string_view path : paths)
+        stream.WriteListPart(path, SettingsStream::ListItem);
     stream.WriteListPart("", SettingsStream::ListClose);
     stream.WriteLine("");
 }
 
+// A name too long for one line is cut where the reader would cut it, so that
+// its rest cannot come back as a key of its own.
 void WriteNameGroup(SettingsStream &stream, const std::optional<std::string> &name)
 {
     if (!name)
         return;
-    stream.WriteEntry(kNameKey, *name);
+    const std::size_t room = kMaxLineLength - kNameKey.size() - 1;
+    stream.WriteEntry(kNameKey,
+                      std::string_view(*name).substr(0, std::min(room, name->find('\n'))));
     stream.WriteLine("");
 }
 
@@ -143,8 +186,10 @@ void SaveOffsets(SettingsStream &stream, const OffsetTable &offsets)
     if (!offsets.empty()) {
         stream.WriteListPart(kOffsetsKey, SettingsStream::ListOpen);
         for (const OffsetEntry &entry : offsets) {
-            if (!entry.hard_coded)
-                stream.WriteListPart(FormatOffsetLine(entry), SettingsStream::ListItem);
+            const std::optional<std::string> item =
+                entry.hard_coded ? std::nullopt : OffsetItem(entry);
+            if (item)
+                stream.WriteListPart(*item, SettingsStream::ListItem);
         }
         stream.WriteListPart("", SettingsStream::ListClose);
         stream.WriteLine("");

@@ -1,0 +1,212 @@
+// Saving with the real file system when it fails: a full disk, a rename the
+// system refuses, the process killed in the middle of writing. After each the
+// file on disk is whole (the old content, or the new one where the save got
+// through) and no temporary file is left, except by a killed process.
+#include "savefile/save_image.h"
+#include "settings/settings_files.h"
+#include "settings/settings_flags.h"
+#include "settings/settings_stream.h"
+#include "tests/safety/child_process.h"
+#include "tests/safety/tmpfs_mount.h"
+#include "tests/savefile/capture_messenger.h"
+#include "tests/savefile/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Shown = CaptureMessenger::Shown;
+
+std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 31 + seed);
+    return bytes;
+}
+
+SaveImage Loaded(std::vector<std::uint8_t> bytes)
+{
+    SaveImage image;
+    image.size = static_cast<std::int64_t>(bytes.size());
+    image.bytes = std::move(bytes);
+    image.loaded = true;
+    return image;
+}
+
+// Saves in a child process, so that limits set there stay there; gives the
+// messages the user would have seen.
+std::optional<std::string> SaveInChild(const SaveImage &image, const std::string &path,
+                                       rlim_t file_size_limit = RLIM_INFINITY)
+{
+    return RunInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+        const rlimit limit{file_size_limit, file_size_limit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        CaptureMessenger messenger;
+        WriteImage(image, messenger, path);
+        std::string texts;
+        for (const Shown &shown : messenger.shown)
+            texts += shown.caption + ": " + shown.text;
+        return texts;
+    });
+}
+
+class SaveFaultTest : public ::testing::Test
+{
+protected:
+    std::string Target() const { return dir.File("slot.gs0"); }
+    std::string Refusal() const { return "Save: Error Saving '" + Target() + "'"; }
+
+    TempDir dir;
+    const std::vector<std::uint8_t> old_bytes = Pattern(100 * 1024, 1);
+    const SaveImage edited = Loaded(Pattern(200 * 1024, 2));
+};
+
+TEST_F(SaveFaultTest, AFullDiskKeepsTheOldFile)
+{
+    struct Case
+    {
+        const char *name;
+        const char *tmpfs_options; // none: a file size limit stands in for the disk
+    };
+    const Case cases[] = {
+        {"no room for the data", "size=256k"},
+        {"no room for another file", "size=4m,nr_inodes=2"},
+        {"file size limit", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<TmpfsMount> disk;
+        if (c.tmpfs_options) {
+            disk.emplace(dir.File(""), c.tmpfs_options);
+            if (!disk->Mounted()) {
+                std::cout << "skipped \"" << c.name << "\": cannot mount a tmpfs here\n";
+                continue;
+            }
+        }
+        dir.Write("slot.gs0", old_bytes);
+        EXPECT_EQ(SaveInChild(edited, Target(), c.tmpfs_options ? RLIM_INFINITY : 150 * 1024),
+                  Refusal());
+        EXPECT_EQ(dir.Read("slot.gs0"), old_bytes);
+        EXPECT_EQ(dir.Names(), std::set<std::string>{"slot.gs0"});
+        fs::remove(Target());
+    }
+}
+
+TEST_F(SaveFaultTest, SettingsOnAFullDiskKeepTheirOldFiles)
+{
+    TmpfsMount disk(dir.File(""), "size=8k,nr_inodes=4");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    const std::string old_settings = "* Tavrel Corvane data\r\n\r\nAUTORECENT\r\n\r\n";
+    dir.Write("tavrel.cvn", {old_settings.begin(), old_settings.end()});
+    dir.Write("offset.cvn", {'x'});
+    const fs::path start = fs::current_path();
+    SettingsStream stream;
+    stream.SetProgramDirectory(dir.File(""));
+    Settings settings;
+    settings.default_name = std::string(200, 'n');
+    for (int slot = 0; slot < kRecentSlots; ++slot)
+        settings.recent.slots[slot] = "/" + std::string(250, static_cast<char>('a' + slot));
+    OffsetTable offsets;
+    for (int i = 0; i < 100; ++i)
+        AddOffsetEntry(offsets, "p" + std::to_string(i), i, 0, false);
+    SaveSettings(stream, settings, GameMode::ShiningForce, offsets);
+    fs::current_path(start);
+
+    const std::vector<std::uint8_t> settings_bytes = dir.Read("tavrel.cvn");
+    EXPECT_EQ(std::string(settings_bytes.begin(), settings_bytes.end()), old_settings);
+    EXPECT_EQ(dir.Read("offset.cvn"), std::vector<std::uint8_t>{'x'});
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"tavrel.cvn", "offset.cvn"}));
+}
+
+// In a shared folder with the sticky bit (like /tmp) only the owner may
+// replace a file, even one that anybody may write: the rename fails late,
+// after the temporary file was written.
+TEST_F(SaveFaultTest, ARefusedRenameKeepsTheOldFile)
+{
+    if (!CanDropToNobody())
+        GTEST_SKIP() << "needs root, to own a file that another user may write";
+    dir.Write("slot.gs0", old_bytes);
+    fs::permissions(Target(), fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                 fs::perms::others_exec));
+    fs::permissions(dir.File(""), fs::perms::all | fs::perms::sticky_bit);
+    const std::optional<std::string> shown = RunInChild(
+        [&] {
+            CaptureMessenger messenger;
+            WriteImage(edited, messenger, Target());
+            return messenger.shown.empty() ? std::string() : messenger.shown[0].text;
+        },
+        ChildUser::AsUnprivileged);
+    EXPECT_EQ(shown, "Error Saving '" + Target() + "'");
+    EXPECT_EQ(dir.Read("slot.gs0"), old_bytes);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"slot.gs0"});
+}
+
+// A killed process cannot clean up: it may leave one temporary file, named
+// after the target with ".tmp" and a number, beside it. The target itself is
+// always whole, and the next save works.
+TEST_F(SaveFaultTest, AKilledSaveLeavesTheFileWhole)
+{
+    const std::vector<std::uint8_t> old_big = Pattern(4 << 20, 3);
+    const SaveImage new_big = Loaded(Pattern(4 << 20, 4));
+    const std::regex temp_name("slot\\.gs0\\.tmp[0-9]+");
+
+    dir.Write("slot.gs0", old_big);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(SaveInChild(new_big, Target()), "");
+    const auto save_time = std::chrono::steady_clock::now() - started;
+
+    std::mt19937 random(11);
+    std::uniform_int_distribution<long long> delay(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(save_time).count());
+    int killed_mid_save = 0;
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        dir.Write("slot.gs0", old_big);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            CaptureMessenger messenger;
+            WriteImage(new_big, messenger, Target());
+            _exit(0);
+        }
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+
+        const std::vector<std::uint8_t> now = dir.Read("slot.gs0");
+        EXPECT_TRUE(now == old_big || now == new_big.bytes) << "a mixed file";
+        for (const std::string &name : dir.Names()) {
+            if (name == "slot.gs0")
+                continue;
+            EXPECT_TRUE(std::regex_match(name, temp_name)) << name;
+            ++killed_mid_save;
+        }
+        // The next save goes through beside the leftover.
+        ASSERT_EQ(SaveInChild(new_big, Target()), "");
+        EXPECT_EQ(dir.Read("slot.gs0"), new_big.bytes);
+        for (const std::string &name : dir.Names()) {
+            if (name != "slot.gs0")
+                fs::remove(dir.File(name));
+        }
+    }
+    std::cout << killed_mid_save << " of 30 kills left a temporary file\n";
+    EXPECT_GT(killed_mid_save, 0) << "no kill landed while a save was writing";
+}
+
+} // namespace
