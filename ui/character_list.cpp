@@ -1,0 +1,20 @@
+#include "ui/character_list.h"
+
+#include "core/character_record.h"
+#include "ui/dialog_window.h"
+#include "ui/editor_state.h"
+
+#include <QString>
+
+void FillCharacterList(DialogWindow &dialog, int listId, int select, EditorState &state)
+{
+    dialog.resetList(listId);
+    if (!state.roster.Located())
+        return;
+    for (int i = 0; i < kRosterCount; ++i) {
+        const auto record = RecordSpan(state.image, state.roster, state.game, i);
+        const std::string name = record ? ReadName(*record) : std::string();
+        dialog.addListItem(listId, QString::fromLatin1(name.data(), qsizetype(name.size())));
+    }
+    dialog.selectListItem(listId, select);
+}
