@@ -75,10 +75,10 @@ std::optional<OpenedSave> OpenSave(const std::string &path, SaveAccess access,
     return save;
 }
 
-bool WriteSave(const OpenedSave &save, StderrMessenger &messenger)
+bool WriteSave(const OpenedSave &save, StderrMessenger &messenger, FileSystem &files)
 {
     // WriteImage tells only the messenger when it fails.
     const int shown = messenger.MessagesShown();
-    WriteImage(save.image, messenger, *save.image.path);
+    WriteImage(save.image, messenger, *save.image.path, files);
     return messenger.MessagesShown() == shown;
 }

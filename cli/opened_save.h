@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+class FileSystem;
 class Messenger;
 class StderrMessenger;
 struct ProgramSettings;
@@ -30,5 +31,5 @@ std::optional<OpenedSave> OpenSave(const std::string &path, SaveAccess access,
                                    Messenger &messenger);
 
 // Writes the image back over its file in one step, through the engine's
-// atomic write; false (the file untouched) when that failed.
-bool WriteSave(const OpenedSave &save, StderrMessenger &messenger);
+// atomic write on `files`; false (the file untouched) when that failed.
+bool WriteSave(const OpenedSave &save, StderrMessenger &messenger, FileSystem &files);

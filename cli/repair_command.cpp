@@ -1,5 +1,6 @@
 #include "cli/repair_command.h"
 
+#include "cli/batched_file_system.h"
 #include "cli/byte_change.h"
 #include "cli/exit_codes.h"
 #include "cli/opened_save.h"
@@ -55,25 +56,43 @@ std::string Plural(std::size_t count, std::string_view noun)
     return std::to_string(count) + ' ' + std::string(noun) + (count == 1 ? "" : "s");
 }
 
+// What one file's repair leaves to do once the batch is flushed.
+struct Outcome
+{
+    std::string file;
+    std::string report;
+    std::optional<std::size_t> rename = std::nullopt; // the held rename that puts the file in place
+};
+
+std::string Report(const std::string &file, const RepairRow &row,
+                   const std::vector<ByteChange> &changes, GameMode game)
+{
+    const RepairCounts counts = Count(changes, ProfileFor(game).record_size);
+    return file + ": " + std::string(row.verb) + ' ' + Plural(counts.characters, "character") +
+           std::string(row.tail) + " (" + Plural(counts.bytes, "byte") + " changed)\n";
+}
+
 // The repaired image goes back to disk only when a byte changed.
-bool RepairFile(Repair repair, const std::string &file, const LocationOptions &location,
-                const ProgramSettings &settings, StderrMessenger &messenger, std::ostream &out)
+std::optional<Outcome> RepairFile(Repair repair, const std::string &file,
+                                  const LocationOptions &location, const ProgramSettings &settings,
+                                  StderrMessenger &messenger, BatchedFileSystem &files)
 {
     std::optional<OpenedSave> save =
         OpenSave(file, SaveAccess::ReadWrite, settings, location, messenger);
     if (!save)
-        return false;
+        return std::nullopt;
     const std::span<std::uint8_t> roster = *RosterSpan(save->image, save->roster, save->game);
     const std::vector<std::uint8_t> before(roster.begin(), roster.end());
     const RepairRow &row = RowFor(repair);
     row.run(save->game, roster);
     const std::vector<ByteChange> changes = ChangedBytes(before, roster);
-    if (!changes.empty() && !WriteSave(*save, messenger))
-        return false;
-    const RepairCounts counts = Count(changes, ProfileFor(save->game).record_size);
-    out << file << ": " << row.verb << ' ' << Plural(counts.characters, "character") << row.tail
-        << " (" << Plural(counts.bytes, "byte") << " changed)\n";
-    return true;
+    Outcome outcome{.file = file, .report = Report(file, row, changes, save->game)};
+    if (!changes.empty()) {
+        outcome.rename = files.HeldRenames();
+        if (!WriteSave(*save, messenger, files))
+            return std::nullopt;
+    }
+    return outcome;
 }
 
 } // namespace
@@ -81,8 +100,25 @@ bool RepairFile(Repair repair, const std::string &file, const LocationOptions &l
 int RunRepair(Repair repair, const std::vector<std::string> &files, const LocationOptions &location,
               const ProgramSettings &settings, StderrMessenger &messenger, std::ostream &out)
 {
+    BatchedFileSystem disk;
+    std::vector<Outcome> outcomes;
     bool all_done = true;
-    for (const std::string &file : files)
-        all_done = RepairFile(repair, file, location, settings, messenger, out) && all_done;
+    for (const std::string &file : files) {
+        std::optional<Outcome> outcome =
+            RepairFile(repair, file, location, settings, messenger, disk);
+        if (outcome)
+            outcomes.push_back(std::move(*outcome));
+        all_done = outcome.has_value() && all_done;
+    }
+    // A file is reported repaired only once it is in place on the disk.
+    const std::vector<bool> renamed = disk.Commit();
+    for (const Outcome &outcome : outcomes) {
+        if (outcome.rename && !renamed[*outcome.rename]) {
+            messenger.ShowMessage("Error Saving '" + outcome.file + "'", "Save");
+            all_done = false;
+        } else {
+            out << outcome.report;
+        }
+    }
     return all_done ? kExitOk : kExitFileFailed;
 }

@@ -8,6 +8,7 @@
 #include "cli/program_settings.h"
 #include "cli/stderr_messenger.h"
 #include "core/character_record.h"
+#include "savefile/real_file_system.h"
 
 #include <vector>
 
@@ -99,7 +100,8 @@ int RunSet(const SetRequest &request, const ProgramSettings &settings, StderrMes
             out << FormatByteChange(change) << '\n';
         return kExitOk;
     }
-    if (!changes.empty() && !WriteSave(*save, messenger))
+    RealFileSystem files;
+    if (!changes.empty() && !WriteSave(*save, messenger, files))
         return kExitFileFailed;
     out << request.file << ": " << changes.size() << (changes.size() == 1 ? " byte" : " bytes")
         << " changed\n";
