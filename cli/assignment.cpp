@@ -6,8 +6,6 @@
 #include "core/character_record.h"
 #include "core/name_tables.h"
 
-#include <utility>
-
 namespace {
 
 struct SlotKey
@@ -76,12 +74,13 @@ std::optional<int> Level(std::string_view value, std::string &problem)
     return level;
 }
 
-template <typename T, typename Value, typename Make>
+// The assignment that make builds from the value, when there is a value.
+template <typename Value, typename Make>
 std::optional<Assignment> Build(const std::optional<Value> &value, Make make)
 {
     if (!value)
         return std::nullopt;
-    return Assignment(T(make(*value)));
+    return make(*value);
 }
 
 std::optional<Assignment> ParseName(std::string_view value, std::string &problem)
@@ -103,7 +102,7 @@ std::optional<Assignment> ParseField(GameMode game, Field field, std::string_vie
     const auto number = field == Field::class_code
                             ? Code(NameTablesFor(game).class_names, value, "a class name", problem)
                             : Number(value, problem);
-    return Build<SetField>(number, [field](std::uint32_t v) { return SetField{field, v}; });
+    return Build(number, [field](std::uint32_t v) { return SetField{field, v}; });
 }
 
 std::optional<Assignment> ParseItem(GameMode game, SlotKey key, std::string_view value,
@@ -112,13 +111,12 @@ std::optional<Assignment> ParseItem(GameMode game, SlotKey key, std::string_view
     const int slot = key.slot;
     if (key.suffix.empty()) {
         const auto code = Code(NameTablesFor(game).item_names, value, "an item name", problem);
-        return Build<SetItem>(code,
-                              [slot](std::uint32_t c) { return SetItem{.slot = slot, .code = c}; });
+        return Build(code, [slot](std::uint32_t c) { return SetItem{.slot = slot, .code = c}; });
     }
     const bool equipped = key.suffix == "_equipped";
     if (!equipped && key.suffix != "_cracked")
         return std::nullopt;
-    return Build<SetItem>(Flag(value, problem), [slot, equipped](bool on) {
+    return Build(Flag(value, problem), [slot, equipped](bool on) {
         return equipped ? SetItem{.slot = slot, .equipped = on}
                         : SetItem{.slot = slot, .cracked = on};
     });
@@ -130,13 +128,12 @@ std::optional<Assignment> ParseSpell(GameMode game, SlotKey key, std::string_vie
     const int slot = key.slot;
     if (key.suffix.empty()) {
         const auto code = Code(NameTablesFor(game).spell_names, value, "a spell name", problem);
-        return Build<SetSpell>(
-            code, [slot](std::uint32_t c) { return SetSpell{.slot = slot, .code = c}; });
+        return Build(code, [slot](std::uint32_t c) { return SetSpell{.slot = slot, .code = c}; });
     }
     if (key.suffix != "_level")
         return std::nullopt;
-    return Build<SetSpell>(Level(value, problem),
-                           [slot](int level) { return SetSpell{.slot = slot, .level = level}; });
+    return Build(Level(value, problem),
+                 [slot](int level) { return SetSpell{.slot = slot, .level = level}; });
 }
 
 std::optional<Assignment> ParseCaravan(GameMode game, std::string_view key, std::string_view value,
@@ -147,15 +144,12 @@ std::optional<Assignment> ParseCaravan(GameMode game, std::string_view key, std:
         return std::nullopt;
     }
     if (key == "caravan_count")
-        return Build<SetCaravanCount>(Number(value, problem),
-                                      [](std::uint32_t v) { return SetCaravanCount{v}; });
+        return Build(Number(value, problem), [](std::uint32_t v) { return SetCaravanCount{v}; });
     const auto entry = SplitSlotKey(key, "caravan", ProfileFor(game).caravan_slots);
     if (!entry || !entry->suffix.empty())
         return std::nullopt;
     const auto code = Code(CaravanItemNames(), value, "an item name", problem);
-    return Build<SetCaravanEntry>(code, [slot = entry->slot](std::uint32_t c) {
-        return SetCaravanEntry{slot, c};
-    });
+    return Build(code, [slot = entry->slot](std::uint32_t c) { return SetCaravanEntry{slot, c}; });
 }
 
 // Every key but name and the record's numeric fields; none with an empty
@@ -164,7 +158,7 @@ std::optional<Assignment> ParseSlotOrParty(GameMode game, std::string_view key,
                                            std::string_view value, std::string &problem)
 {
     if (key == "gold")
-        return Build<SetGold>(Number(value, problem), [](std::uint32_t v) { return SetGold{v}; });
+        return Build(Number(value, problem), [](std::uint32_t v) { return SetGold{v}; });
     if (key.starts_with("caravan"))
         return ParseCaravan(game, key, value, problem);
     if (const auto item = SplitSlotKey(key, "item", kItemSlotCount))
