@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+
+// "Tavrel v1.04" and the program's blurb; OK, Esc and the close box end it.
+void RunAboutDialog(QWidget *owner);

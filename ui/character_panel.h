@@ -1,0 +1,34 @@
+#pragma once
+
+class DialogWindow;
+class ItemPanels;
+struct EditorState;
+
+// The "Character" group, kills, defeats and gold of the main dialog. Every
+// edit writes straight into the image through the record codecs and the
+// bounds-checked gold access; with "Sync values" checked, a Shining Force II
+// statistic moves its partner by the same difference.
+class CharacterPanel
+{
+public:
+    CharacterPanel(DialogWindow &window, EditorState &state, ItemPanels &items);
+
+    // Shows the current character and the gold. Each shown text raises its
+    // edit's change notification, which writes it back.
+    void ShowCharacter();
+
+    // The write-backs; each does nothing without a current character (or,
+    // for the gold, without a gold position) or with text that is no number.
+    void StoreName();
+    void StoreClass();
+    void StoreByteField(int id);
+    void StoreWordField(int id);
+    void StoreGold();
+
+private:
+    void StoreField(int id, unsigned modulus);
+
+    DialogWindow &window_;
+    EditorState &state_;
+    ItemPanels &items_;
+};

@@ -1,0 +1,124 @@
+#include "ui/item_panels.h"
+
+#include "core/character_record.h"
+#include "core/name_tables.h"
+#include "ui/caravan_compaction.h"
+#include "ui/control_ids.h"
+#include "ui/current_record.h"
+#include "ui/dialog_window.h"
+#include "ui/editor_state.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace {
+
+QString CaravanEntryText(std::uint8_t code)
+{
+    const std::optional<std::string_view> name = NameForCode(CaravanItemNames(), code);
+    if (!name)
+        return QStringLiteral("Unknown (%1)").arg(code);
+    return QString::fromLatin1(name->data(), qsizetype(name->size()));
+}
+
+} // namespace
+
+ItemPanels::ItemPanels(DialogWindow &window, EditorState &state)
+    : window_(window)
+    , state_(state)
+{
+}
+
+void ItemPanels::ShowItemSlots()
+{
+    const auto record = CurrentRecord(state_);
+    if (!record)
+        return;
+    for (int k = 0; k < kItemSlotCount; ++k) {
+        const ItemSlot slot = ReadItemSlot(state_.game, *record, k);
+        window_.setChecked(ids::kEquipped + k, slot.equipped);
+        window_.setChecked(ids::kCracked + k, slot.cracked);
+        window_.selectListItem(ids::kItemList + k, slot.code);
+    }
+}
+
+void ItemPanels::ShowSpellSlots()
+{
+    const auto record = CurrentRecord(state_);
+    if (!record)
+        return;
+    for (int k = 0; k < kSpellSlotCount; ++k) {
+        const SpellSlot slot = ReadSpellSlot(state_.game, *record, k);
+        window_.selectListItem(ids::kSpellLevelList + k, slot.level);
+        // A Shining Force code past "- None -" has no row and shows no selection.
+        window_.selectListItem(ids::kSpellList + k, slot.code);
+    }
+}
+
+void ItemPanels::StoreItemSlots()
+{
+    const auto record = CurrentRecord(state_);
+    if (!record)
+        return;
+    for (int k = 0; k < kItemSlotCount; ++k) {
+        const int code = window_.listSelection(ids::kItemList + k);
+        if (code < 0)
+            continue; // a list without a selection has no code to store
+        WriteItemSlot(state_.game, *record, k,
+                      {.code = code,
+                       .equipped = window_.isChecked(ids::kEquipped + k),
+                       .cracked = window_.isChecked(ids::kCracked + k)});
+    }
+}
+
+void ItemPanels::StoreSpellSlots()
+{
+    const auto record = CurrentRecord(state_);
+    if (!record)
+        return;
+    for (int k = 0; k < kSpellSlotCount; ++k) {
+        const int spell = window_.listSelection(ids::kSpellList + k);
+        const int level = window_.listSelection(ids::kSpellLevelList + k);
+        // No spell selected: the codec keeps the slot's byte.
+        WriteSpellSlot(state_.game, *record, k, spell < 0 ? std::nullopt : std::optional(spell),
+                       std::max(level, 0));
+    }
+}
+
+void ItemPanels::ShowCaravan(int entry)
+{
+    window_.resetList(ids::kCaravanList);
+    const auto list = CaravanList(state_.image, state_.roster, state_.game);
+    if (list) {
+        for (std::uint8_t code : *list)
+            window_.addListItem(ids::kCaravanList, CaravanEntryText(code));
+        window_.selectListItem(ids::kCaravanList, entry);
+    }
+    const int chosen = window_.listSelection(ids::kCaravanList);
+    window_.selectListItem(ids::kCaravanSetTo,
+                           list && chosen >= 0 ? (*list)[std::size_t(chosen)] : -1);
+}
+
+void ItemPanels::PickCaravanEntry()
+{
+    const auto list = CaravanList(state_.image, state_.roster, state_.game);
+    const int entry = window_.listSelection(ids::kCaravanList);
+    if (list && entry >= 0)
+        window_.selectListItem(ids::kCaravanSetTo, (*list)[std::size_t(entry)]);
+}
+
+void ItemPanels::SetCaravanEntry()
+{
+    const auto list = CaravanList(state_.image, state_.roster, state_.game);
+    const auto count = ReadCaravanCount(state_.image, state_.roster, state_.game);
+    const int entry = window_.listSelection(ids::kCaravanList);
+    const int code = window_.listSelection(ids::kCaravanSetTo);
+    if (!list || !count || entry < 0 || code < 0)
+        return;
+    (*list)[std::size_t(entry)] = static_cast<std::uint8_t>(code);
+    std::uint8_t used = *count;
+    const std::size_t shown = CompactCaravan(*list, used, std::size_t(entry));
+    WriteCaravanCount(state_.image, state_.roster, state_.game, used);
+    ShowCaravan(int(shown));
+}

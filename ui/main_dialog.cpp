@@ -1,0 +1,512 @@
+#include "ui/main_dialog.h"
+
+#include "core/affect_all.h"
+#include "resources/dialog_templates.h"
+#include "savefile/path_ops.h"
+#include "settings/command_line.h"
+#include "settings/settings_files.h"
+#include "ui/about_dialog.h"
+#include "ui/character_list.h"
+#include "ui/control_ids.h"
+#include "ui/editor_state.h"
+#include "ui/images.h"
+#include "ui/name_combos.h"
+#include "ui/path_text.h"
+#include "ui/prompter.h"
+#include "ui/secondary_dialogs.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+const QString kMustLoadFirst = QStringLiteral("Must load/search file first");
+const QString kProgramCaption = QStringLiteral("Tavrel");
+
+struct TypingLimit
+{
+    int id;
+    int limit;
+};
+
+// Set in this order at start-up.
+constexpr std::array kTypingLimits{
+    TypingLimit{ids::kSearchName, 7}, TypingLimit{ids::kName, 7},    TypingLimit{ids::kLevel, 2},
+    TypingLimit{ids::kExp, 2},        TypingLimit{ids::kHpMax, 3},   TypingLimit{ids::kHpNow, 3},
+    TypingLimit{ids::kMpMax, 3},      TypingLimit{ids::kMpNow, 3},   TypingLimit{ids::kAttBase, 2},
+    TypingLimit{ids::kAttMod, 2},     TypingLimit{ids::kDefBase, 2}, TypingLimit{ids::kDefMod, 2},
+    TypingLimit{ids::kAgiBase, 2},    TypingLimit{ids::kAgiMod, 2},  TypingLimit{ids::kMovBase, 2},
+    TypingLimit{ids::kMovMod, 2},     TypingLimit{ids::kKills, 2},   TypingLimit{ids::kDefeats, 2},
+    TypingLimit{ids::kGold, 5},
+};
+
+// Enabled in Shining Force II only, in this order.
+constexpr std::array kShiningForce2Controls{
+    ids::kAttMod, ids::kDefMod,  ids::kAgiMod,      ids::kMovMod,       ids::kSyncValues,
+    ids::kKills,  ids::kDefeats, ids::kCaravanList, ids::kCaravanSetTo,
+};
+
+// The picture's screen rectangle, taken relative to the window's top-left
+// corner, is lifted by this much to stand in for the caption and menu bars.
+constexpr int kCaptionAndMenuLift = 40;
+
+constexpr std::string_view kOpenedEnding = "gme";
+
+FileChooserRequest ChooserRequest(const FileDialogRequest &request)
+{
+    return {
+        .save = request.kind == FileDialogKind::Save,
+        .title = QString::fromStdString(request.title),
+        .filter_description = QString::fromStdString(request.filter_description),
+        .filter_pattern = PathToText(request.filter_pattern),
+        .default_extension = PathToText(request.default_extension),
+        .initial_directory = PathToText(request.directory),
+        .initial_file_name = PathToText(request.file_name),
+    };
+}
+
+using Repair = bool (*)(GameMode, std::span<std::uint8_t>);
+
+Repair RepairFor(int command)
+{
+    switch (command) {
+    case ids::kHealAll:
+        return HealAll;
+    case ids::kPrepareToLevel:
+        return PrepareToLevel;
+    case ids::kFixAllEquipment:
+        return FixAllEquipment;
+    default:
+        return ApplyAllRepairs;
+    }
+}
+
+} // namespace
+
+// Identifiers first to last and the handler they reach. Every identifier here
+// counts as handled, whether or not its handler's condition holds.
+struct MainDialog::Route
+{
+    int first;
+    int last;
+    void (MainDialog::*handle)(int id, Notification notification);
+};
+
+const MainDialog::Route MainDialog::kRoutes[] = {
+    {ids::kExit, ids::kExit, &MainDialog::Exit},
+    {ids::kOk, ids::kOk, &MainDialog::Exit},
+    {ids::kName, ids::kName, &MainDialog::NameEdited},
+    {ids::kClassList, ids::kClassList, &MainDialog::ClassPicked},
+    {ids::kItemList, ids::kItemList + 3, &MainDialog::ItemPicked},
+    {ids::kEquipped, ids::kCracked + 3, &MainDialog::ItemFlagClicked},
+    {ids::kCharacterList, ids::kCharacterList, &MainDialog::CharacterPicked},
+    {ids::kCaravanList, ids::kCaravanList, &MainDialog::CaravanEntryPicked},
+    {ids::kCaravanSetTo, ids::kCaravanSetTo, &MainDialog::CaravanCodePicked},
+    {ids::kExp, ids::kExp, &MainDialog::ByteEdited},
+    {ids::kLevel, ids::kLevel, &MainDialog::ByteEdited},
+    {ids::kHpMax, ids::kHpMax, &MainDialog::WordEdited},
+    {ids::kMpMax, ids::kMpMax, &MainDialog::ByteEdited},
+    {ids::kHpNow, ids::kHpNow, &MainDialog::WordEdited},
+    {ids::kMpNow, ids::kMpNow, &MainDialog::ByteEdited},
+    {ids::kGold, ids::kGold, &MainDialog::GoldEdited},
+    {ids::kAttBase, ids::kMovMod, &MainDialog::ByteEdited},
+    {ids::kKills, ids::kKills, &MainDialog::WordEdited},
+    {ids::kDefeats, ids::kDefeats, &MainDialog::WordEdited},
+    {ids::kSearch, ids::kSearch, &MainDialog::SearchClicked},
+    {ids::kContinue, ids::kContinue, &MainDialog::ContinueClicked},
+    {ids::kAddOffset, ids::kAddOffset, &MainDialog::AddOffsetClicked},
+    {ids::kSpellList, ids::kSpellLevelList + 3, &MainDialog::SpellPicked},
+    {kFirstRecentCommand, kFirstRecentCommand + kRecentSlots - 1, &MainDialog::RecentChosen},
+    {ids::kOpen, ids::kOpen, &MainDialog::OpenChosen},
+    {ids::kSave, ids::kSave, &MainDialog::SaveChosen},
+    {ids::kSaveAs, ids::kSaveAs, &MainDialog::SaveAsChosen},
+    {ids::kAbout, ids::kAbout, &MainDialog::AboutChosen},
+    {ids::kConfig, ids::kConfig, &MainDialog::ConfigChosen},
+    {ids::kSwitch, ids::kSwitch, &MainDialog::SwitchChosen},
+    {ids::kHealAll, ids::kAllOfTheAbove, &MainDialog::AffectAllChosen},
+};
+
+MainDialog::MainDialog(EditorState &state, Prompter &prompter, std::string commandLine)
+    : state_(state)
+    , prompter_(prompter)
+    , commandLine_(std::move(commandLine))
+    , window_(*FindDialogTemplate(kMainDialogTemplate))
+    , messenger_(prompter, &window_)
+    , recentMenu_(window_)
+    , items_(window_, state)
+    , character_(window_, state, items_)
+{
+    window_.setCommandHandler([this](int id, Notification n) { return Command(id, n); });
+    window_.setDoubleClickHandler([this](QPoint point) { PictureDoubleClicked(point); });
+    window_.setDropHandler([this](const QStringList &paths) { FilesDropped(paths); });
+}
+
+int MainDialog::Run()
+{
+    InitMainDialog();
+    return window_.exec();
+}
+
+void MainDialog::InitMainDialog()
+{
+    StartSettings();
+    EnableGameControls();
+    UpdateTitle();
+    FillNameCombos(window_, state_.game);
+    // A file opened by StartSettings is located again now that the lists
+    // are filled, so the panel shows every selection.
+    LocateAgain();
+    window_.setWindowIcon(ProgramIcon());
+    SetTypingLimits();
+    window_.setBytes(ids::kSearchName, DefaultName());
+    OpenCommandLineFiles();
+}
+
+void MainDialog::ShowCharacter()
+{
+    character_.ShowCharacter();
+}
+
+void MainDialog::FillCharacterList(int select)
+{
+    ::FillCharacterList(window_, ids::kCharacterList, select, state_);
+}
+
+void MainDialog::ShowCaravan(int entry)
+{
+    items_.ShowCaravan(entry);
+}
+
+std::optional<FileDialogResult> MainDialog::ShowFileDialog(const FileDialogRequest &request)
+{
+    const std::optional<FileChooserResult> chosen =
+        prompter_.chooseFile(&window_, ChooserRequest(request));
+    if (!chosen)
+        return std::nullopt;
+    return FileDialogResult{.path = TextToPath(chosen->path),
+                            .file_name = TextToPath(chosen->file_name)};
+}
+
+void MainDialog::PromoteRecent(const std::string &path)
+{
+    ::PromoteRecent(path, state_.settings.recent, recentMenu_);
+}
+
+void MainDialog::RemoveRecent(const std::string &path)
+{
+    ::RemoveRecent(path, state_.settings.recent, recentMenu_);
+}
+
+void MainDialog::EnableSaveCommands()
+{
+    window_.setMenuItemEnabled(ids::kSave, true);
+    window_.setMenuItemEnabled(ids::kSaveAs, true);
+}
+
+void MainDialog::UpdateTitle()
+{
+    const QString file = state_.image.path ? PathToText(BaseName(*state_.image.path)) : QString();
+    const std::string_view game = GameName(state_.game);
+    window_.setCaption(QStringLiteral("Tavrel - %1 - %2")
+                           .arg(file, QString::fromLatin1(game.data(), qsizetype(game.size()))));
+}
+
+bool MainDialog::AutoSearch() const
+{
+    return (state_.settings.flags & AUTOSEARCH) != 0;
+}
+
+std::string MainDialog::TypedName() const
+{
+    return window_.bytes(ids::kSearchName);
+}
+
+bool MainDialog::Command(int id, Notification notification)
+{
+    for (const Route &route : kRoutes) {
+        if (id >= route.first && id <= route.last) {
+            (this->*route.handle)(id, notification);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MainDialog::StartSettings()
+{
+    state_.settings.flags = 0;
+    state_.settings.recent = RecentList{};
+    window_.removeMenuItem(ids::kRecentPlaceholder);
+    LoadSettings(state_.stream, state_.settings, state_.game, state_.offsets);
+    BuildRecentMenu(state_.settings.recent, recentMenu_);
+    const std::optional<std::string> &latest = state_.settings.recent.slots[0];
+    if ((state_.settings.flags & AUTORECENT) && latest) {
+        FileCommandContext context = FileContext();
+        OpenSnapSave(context, latest);
+    }
+}
+
+void MainDialog::EnableGameControls()
+{
+    for (int id : kShiningForce2Controls)
+        window_.enableControl(id, state_.game == GameMode::ShiningForce2);
+}
+
+void MainDialog::SetTypingLimits()
+{
+    for (const TypingLimit &typing : kTypingLimits)
+        window_.setTypingLimit(typing.id, typing.limit);
+}
+
+void MainDialog::OpenCommandLineFiles()
+{
+    CommandLine line(commandLine_);
+    line.NextCommandLineToken(); // the program's own path
+    while (const std::optional<std::string> argument = line.NextCommandLineToken()) {
+        if (EndsWithText(*argument, kOpenedEnding)) {
+            FileCommandContext context = FileContext();
+            OpenSnapSave(context, *argument);
+        }
+    }
+}
+
+void MainDialog::SwitchGame()
+{
+    state_.game = OtherGame(state_.game);
+    UpdateTitle();
+    FillNameCombos(window_, state_.game);
+    EnableGameControls();
+    LocateAgain();
+}
+
+void MainDialog::ExitEditor()
+{
+    SaveSettings(state_.stream, state_.settings, state_.game, state_.offsets);
+    state_.settings.recent.slots = {};
+    state_.settings.default_name.reset();
+    // The edits are dropped unsaved; no roster position may outlive the image.
+    state_.roster.Clear();
+    state_.image = SaveImage{};
+}
+
+// Locates once more when the file would be located on opening it now: after
+// the start-up open, and after a switch of the game.
+void MainDialog::LocateAgain()
+{
+    if (RosterLocated() &&
+        (AutoSearch() || LookupOffset(state_.offsets, state_.image.path, state_.game) != -1))
+        Locate(false);
+}
+
+void MainDialog::Locate(bool forced)
+{
+    const std::string typed = TypedName();
+    RosterContext context = MakeRosterContext(typed);
+    LocateRoster(context, forced);
+}
+
+void MainDialog::PictureDoubleClicked(QPoint clientPoint)
+{
+    const QWidget *picture = window_.control(ids::kPicture);
+    const QRect frame = window_.frameGeometry();
+    QRect target(picture->mapToGlobal(QPoint(0, 0)), picture->size());
+    target.translate(-frame.left(), -frame.top() - kCaptionAndMenuLift);
+    if (!target.contains(clientPoint))
+        return;
+    if (RosterLocated())
+        RunUnknownValuesDialog(&window_, state_);
+    else
+        prompter_.showMessage(&window_, kMustLoadFirst, kProgramCaption);
+}
+
+void MainDialog::FilesDropped(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    FileCommandContext context = FileContext();
+    OpenSnapSave(context, TextToPath(paths.first()));
+}
+
+RosterContext MainDialog::MakeRosterContext(const std::string &typedName)
+{
+    return {.image = state_.image,
+            .roster = state_.roster,
+            .game = state_.game,
+            .offsets = state_.offsets,
+            .typed_name = typedName,
+            .default_name = DefaultName(),
+            .view = *this};
+}
+
+FileCommandContext MainDialog::FileContext()
+{
+    return {.image = state_.image,
+            .roster = state_.roster,
+            .game = state_.game,
+            .offsets = state_.offsets,
+            .default_name = DefaultName(),
+            .dialogs = state_.dialogs,
+            .host = *this,
+            .messenger = messenger_,
+            .view = *this};
+}
+
+std::string &MainDialog::DefaultName()
+{
+    // The settings always give a name; a state that never loaded them searches for none.
+    if (!state_.settings.default_name)
+        state_.settings.default_name.emplace();
+    return *state_.settings.default_name;
+}
+
+bool MainDialog::RosterLocated() const
+{
+    return state_.roster.Located();
+}
+
+void MainDialog::Exit(int, Notification)
+{
+    window_.end(0);
+    ExitEditor();
+}
+
+void MainDialog::NameEdited(int, Notification)
+{
+    if (!RosterLocated())
+        return;
+    character_.StoreName();
+    FillCharacterList(window_.listSelection(ids::kCharacterList));
+}
+
+void MainDialog::ClassPicked(int, Notification)
+{
+    if (RosterLocated() && window_.listSelection(ids::kClassList) >= 0)
+        character_.StoreClass();
+}
+
+void MainDialog::ItemPicked(int, Notification notification)
+{
+    if (notification == Notification::SelChange)
+        items_.StoreItemSlots();
+}
+
+void MainDialog::ItemFlagClicked(int, Notification)
+{
+    items_.StoreItemSlots();
+}
+
+void MainDialog::CharacterPicked(int, Notification notification)
+{
+    const int selected = window_.listSelection(ids::kCharacterList);
+    if (notification != Notification::SelChange || !RosterLocated() || selected < 0)
+        return;
+    state_.roster.current = selected;
+    character_.ShowCharacter();
+}
+
+void MainDialog::CaravanEntryPicked(int, Notification notification)
+{
+    if (notification == Notification::SelChange)
+        items_.PickCaravanEntry();
+}
+
+void MainDialog::CaravanCodePicked(int, Notification notification)
+{
+    if (notification == Notification::SelChange)
+        items_.SetCaravanEntry();
+}
+
+void MainDialog::ByteEdited(int id, Notification)
+{
+    if (RosterLocated() && !state_.sync_guard)
+        character_.StoreByteField(id);
+}
+
+void MainDialog::WordEdited(int id, Notification)
+{
+    if (RosterLocated() && !state_.sync_guard)
+        character_.StoreWordField(id);
+}
+
+void MainDialog::GoldEdited(int, Notification)
+{
+    if (RosterLocated())
+        character_.StoreGold();
+}
+
+void MainDialog::SearchClicked(int, Notification)
+{
+    Locate(true);
+}
+
+void MainDialog::ContinueClicked(int, Notification)
+{
+    const std::string typed = TypedName();
+    RosterContext context = MakeRosterContext(typed);
+    ContinueSearch(context);
+}
+
+void MainDialog::AddOffsetClicked(int, Notification)
+{
+    if (state_.image.path)
+        RunAddOffsetDialog(&window_, state_, prompter_);
+    else
+        prompter_.showMessage(&window_, kMustLoadFirst, kProgramCaption);
+}
+
+void MainDialog::SpellPicked(int, Notification notification)
+{
+    if (notification == Notification::SelChange)
+        items_.StoreSpellSlots();
+}
+
+void MainDialog::RecentChosen(int id, Notification)
+{
+    // A copy: the open moves the recent list's own text.
+    const std::optional<std::string> path =
+        state_.settings.recent.slots[std::size_t(id - kFirstRecentCommand)];
+    if (!path)
+        return;
+    FileCommandContext context = FileContext();
+    OpenSnapSave(context, path);
+}
+
+void MainDialog::OpenChosen(int, Notification)
+{
+    FileCommandContext context = FileContext();
+    OpenSnapSave(context, std::nullopt);
+}
+
+void MainDialog::SaveChosen(int, Notification)
+{
+    FileCommandContext context = FileContext();
+    SaveSnapSave(context);
+}
+
+void MainDialog::SaveAsChosen(int, Notification)
+{
+    FileCommandContext context = FileContext();
+    SaveSnapSaveAs(context);
+}
+
+void MainDialog::AboutChosen(int, Notification)
+{
+    RunAboutDialog(&window_);
+}
+
+void MainDialog::ConfigChosen(int, Notification)
+{
+    RunConfigDialog(&window_, state_, recentMenu_);
+}
+
+void MainDialog::SwitchChosen(int, Notification)
+{
+    SwitchGame();
+}
+
+void MainDialog::AffectAllChosen(int id, Notification)
+{
+    if (const auto roster = RosterSpan(state_.image, state_.roster, state_.game))
+        RepairFor(id)(state_.game, *roster);
+    character_.ShowCharacter();
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "savefile/file_commands.h"
+#include "savefile/file_host.h"
+#include "savefile/roster.h"
+#include "savefile/roster_view.h"
+#include "ui/character_panel.h"
+#include "ui/dialog_window.h"
+#include "ui/item_panels.h"
+#include "ui/prompter_messenger.h"
+#include "ui/recent_submenu.h"
+
+#include <QPoint>
+#include <QStringList>
+
+#include <string>
+
+class Prompter;
+struct EditorState;
+
+// The editor's one window (template 102 with menu 103). It routes every
+// command of its controls and menus to the part that handles it, and is the
+// window the engine's roster location and file commands refresh.
+class MainDialog : public RosterView, public FileHost
+{
+public:
+    // commandLine: the program's own path followed by its arguments, as the
+    // settings' tokenizer reads it.
+    MainDialog(EditorState &state, Prompter &prompter, std::string commandLine);
+
+    // Initialises the window and runs it modally until the user exits.
+    int Run();
+    void InitMainDialog();
+
+    DialogWindow &window() { return window_; }
+
+    // RosterView
+    void ShowCharacter() override;
+    void FillCharacterList(int select) override;
+    void ShowCaravan(int entry) override;
+
+    // FileHost
+    std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest &request) override;
+    void PromoteRecent(const std::string &path) override;
+    void RemoveRecent(const std::string &path) override;
+    void EnableSaveCommands() override;
+    void UpdateTitle() override;
+    bool AutoSearch() const override;
+    std::string TypedName() const override;
+
+private:
+    struct Route;
+    static const Route kRoutes[];
+
+    bool Command(int id, Notification notification);
+    void StartSettings();
+    void EnableGameControls();
+    void SetTypingLimits();
+    void OpenCommandLineFiles();
+    void SwitchGame();
+    void ExitEditor();
+    void LocateAgain();
+    void Locate(bool forced);
+    void PictureDoubleClicked(QPoint clientPoint);
+    void FilesDropped(const QStringList &paths);
+    // typedName must outlive the context.
+    RosterContext MakeRosterContext(const std::string &typedName);
+    FileCommandContext FileContext();
+    std::string &DefaultName();
+    bool RosterLocated() const;
+
+    // Command handlers, by route.
+    void Exit(int id, Notification notification);
+    void NameEdited(int id, Notification notification);
+    void ClassPicked(int id, Notification notification);
+    void ItemPicked(int id, Notification notification);
+    void ItemFlagClicked(int id, Notification notification);
+    void CharacterPicked(int id, Notification notification);
+    void CaravanEntryPicked(int id, Notification notification);
+    void CaravanCodePicked(int id, Notification notification);
+    void ByteEdited(int id, Notification notification);
+    void WordEdited(int id, Notification notification);
+    void GoldEdited(int id, Notification notification);
+    void SearchClicked(int id, Notification notification);
+    void ContinueClicked(int id, Notification notification);
+    void AddOffsetClicked(int id, Notification notification);
+    void SpellPicked(int id, Notification notification);
+    void RecentChosen(int id, Notification notification);
+    void OpenChosen(int id, Notification notification);
+    void SaveChosen(int id, Notification notification);
+    void SaveAsChosen(int id, Notification notification);
+    void AboutChosen(int id, Notification notification);
+    void ConfigChosen(int id, Notification notification);
+    void SwitchChosen(int id, Notification notification);
+    void AffectAllChosen(int id, Notification notification);
+
+    EditorState &state_;
+    Prompter &prompter_;
+    std::string commandLine_;
+    DialogWindow window_;
+    PrompterMessenger messenger_;
+    RecentSubmenu recentMenu_;
+    ItemPanels items_;
+    CharacterPanel character_;
+};

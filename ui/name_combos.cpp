@@ -1,0 +1,36 @@
+#include "ui/name_combos.h"
+
+#include "core/name_tables.h"
+#include "core/record_layout.h"
+#include "ui/control_ids.h"
+#include "ui/dialog_window.h"
+
+#include <QString>
+
+#include <span>
+#include <string_view>
+
+namespace {
+
+void FillList(DialogWindow &window, int id, std::span<const std::string_view> names)
+{
+    window.resetList(id);
+    for (std::string_view name : names)
+        window.addListItem(id, QString::fromLatin1(name.data(), qsizetype(name.size())));
+    window.selectListItem(id, 0);
+}
+
+} // namespace
+
+void FillNameCombos(DialogWindow &window, GameMode game)
+{
+    const NameTables &tables = NameTablesFor(game);
+    for (int k = 0; k < kItemSlotCount; ++k)
+        FillList(window, ids::kItemList + k, tables.item_names);
+    FillList(window, ids::kClassList, tables.class_names);
+    for (int k = 0; k < kSpellSlotCount; ++k)
+        FillList(window, ids::kSpellList + k, tables.spell_names);
+    for (int k = 0; k < kSpellSlotCount; ++k)
+        FillList(window, ids::kSpellLevelList + k, SpellLevelNames());
+    FillList(window, ids::kCaravanSetTo, CaravanItemNames());
+}
