@@ -104,7 +104,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
-public slots:
+public Q_SLOTS:
     void reject() override; // Esc and the close box: command 2
 
 private:

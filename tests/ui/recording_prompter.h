@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/prompter.h"
+
+#include <deque>
+#include <vector>
+
+// A Prompter for tests: records every call and answers from scripted queues.
+// An empty queue answers Cancel.
+class RecordingPrompter : public Prompter
+{
+public:
+    enum class Kind { Message, OkCancel, ChooseFile };
+
+    struct Call
+    {
+        Kind kind;
+        QWidget *owner;
+        QString text;               // messages
+        QString caption;            // messages
+        FileChooserRequest request; // file choosers
+    };
+
+    void showMessage(QWidget *owner, const QString &text, const QString &caption) override;
+    bool askOkCancel(QWidget *owner, const QString &text, const QString &caption) override;
+    std::optional<FileChooserResult> chooseFile(QWidget *owner,
+                                                const FileChooserRequest &request) override;
+
+    std::vector<Call> calls;
+    std::deque<bool> ok_cancel_answers;
+    std::deque<std::optional<FileChooserResult>> file_answers;
+};
