@@ -1,0 +1,129 @@
+#include "tests/ui/editor_fixture.h"
+#include "tools/demo_state.h"
+#include "ui/control_ids.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+constexpr GameMode kSf2 = GameMode::ShiningForce2;
+
+class FileCommandsUiTest : public EditorFixture
+{
+protected:
+    std::size_t RecordOffset(int record, std::size_t offset)
+    {
+        return demo::kShiningForce2Roster + std::size_t(record) * 56 + offset;
+    }
+
+    const RecordingPrompter::Call &LastCall()
+    {
+        EXPECT_FALSE(prompter.calls.empty());
+        return prompter.calls.back();
+    }
+};
+
+TEST_F(FileCommandsUiTest, SavedFileDiffersOnlyInTheEditedBytes)
+{
+    const std::string path = WriteDemo("slot.gs0", kSf2);
+    const std::vector<std::uint8_t> original = ReadFile(path);
+    Start();
+    Open(path);
+    Type(ids::kHpMax, u"99"_s);   // BOWIE: hp_max 24 -> 99
+    Pick(ids::kItemList + 2, 10); // a third item: Protect milk
+    Click(ids::kEquipped + 2);    // equipped
+    Trigger(ids::kHealAll);       // every hp_now and mp_now
+    Trigger(ids::kSave);
+
+    std::vector<std::uint8_t> expected = original;
+    expected[RecordOffset(0, 13)] = 99;
+    expected[RecordOffset(0, 37)] = 0x80 | 10;
+    for (int i = 0; i < kRosterCount; ++i) {
+        expected[RecordOffset(i, 14)] = expected[RecordOffset(i, 12)];
+        expected[RecordOffset(i, 15)] = expected[RecordOffset(i, 13)];
+        expected[RecordOffset(i, 17)] = expected[RecordOffset(i, 16)];
+    }
+    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_NE(expected, original);
+}
+
+TEST_F(FileCommandsUiTest, SaveAfterAFailedOpenWritesNoEmptyFile)
+{
+    Start();
+    Open(WriteDemo("slot.gs0", kSf2));
+    const std::string missing = PathOf("missing.gs0");
+    Open(missing);
+    EXPECT_EQ(LastCall().text, u"Error Opening '%1'"_s.arg(QString::fromStdString(missing)));
+    EXPECT_EQ(LastCall().caption, u"Load"_s);
+    Trigger(ids::kSave);
+    EXPECT_EQ(LastCall().text, u"Error Saving '%1'"_s.arg(QString::fromStdString(missing)));
+    EXPECT_EQ(LastCall().caption, u"Save"_s);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
+    EXPECT_EQ(window().windowTitle(), u"Tavrel - missing.gs0 - Shining Force II"_s);
+}
+
+TEST_F(FileCommandsUiTest, OpenAsksWithTheOpenFilter)
+{
+    Start();
+    Trigger(ids::kOpen); // cancelled
+    const FileChooserRequest &request = LastCall().request;
+    EXPECT_FALSE(request.save);
+    EXPECT_EQ(request.title, u"Open File"_s);
+    EXPECT_EQ(request.filter_description, u"Sega Genesis snap save"_s);
+    EXPECT_EQ(request.filter_pattern, u"*.*"_s);
+    EXPECT_EQ(request.initial_file_name, u"*.*"_s);
+    EXPECT_FALSE(state.image.path);
+    EXPECT_EQ(window().windowTitle(), u"Tavrel -  - Shining Force II"_s);
+}
+
+TEST_F(FileCommandsUiTest, SaveAsWritesACopyAndKeepsTheOpenedFile)
+{
+    QDir(dir.path()).mkdir(u"saves"_s);
+    const std::string opened = WriteDemo("saves/game.gs0", kSf2);
+    const std::string copy = PathOf("copy.gs0");
+    Start();
+    Open(opened);
+    Type(ids::kLevel, u"33"_s);
+    prompter.file_answers.push_back(
+        FileChooserResult{.path = QString::fromStdString(copy), .file_name = u"copy.gs0"_s});
+    Trigger(ids::kSaveAs);
+    const FileChooserRequest &request = LastCall().request;
+    EXPECT_TRUE(request.save);
+    EXPECT_EQ(request.title, u"Save File"_s);
+    EXPECT_EQ(request.filter_pattern, u"*.gs0"_s);
+    EXPECT_EQ(request.default_extension, u"gs0"_s);
+    EXPECT_EQ(request.initial_directory, QString::fromStdString(PathOf("saves/")));
+    EXPECT_EQ(request.initial_file_name, u"game.gs0"_s);
+
+    EXPECT_EQ(ReadFile(copy), state.image.bytes);
+    EXPECT_EQ(ReadFile(opened), demo::MakeState(kSf2));
+    EXPECT_EQ(state.image.path, opened);
+    EXPECT_EQ(window().windowTitle(), u"Tavrel - game.gs0 - Shining Force II"_s);
+    EXPECT_EQ(state.settings.recent.slots[0], copy);
+    Trigger(ids::kSave);
+    EXPECT_EQ(ReadFile(opened), state.image.bytes);
+}
+
+TEST_F(FileCommandsUiTest, OpenWithoutLocationLeavesNothingEditable)
+{
+    Start();
+    Open(WriteDemo("slot.gs0", kSf2));
+    ASSERT_TRUE(state.roster.Located());
+    Open(WriteDemo("party.dat", kSf2));
+    EXPECT_FALSE(state.roster.Located());
+    const std::vector<std::uint8_t> before = state.image.bytes;
+    Type(ids::kHpMax, u"5"_s);
+    Pick(ids::kItemList, 3);
+    Pick(ids::kCharacterList, 2);
+    EXPECT_EQ(state.image.bytes, before);
+}
+
+} // namespace

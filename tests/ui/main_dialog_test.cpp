@@ -1,0 +1,463 @@
+#include "tests/ui/editor_fixture.h"
+#include "tests/ui/ui_test_helpers.h"
+#include "tools/demo_state.h"
+#include "ui/control_ids.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+constexpr GameMode kSf2 = GameMode::ShiningForce2;
+constexpr GameMode kSf = GameMode::ShiningForce;
+
+constexpr int kShiningForce2Only[] = {ids::kAttMod,  ids::kDefMod,      ids::kAgiMod,
+                                      ids::kMovMod,  ids::kSyncValues,  ids::kKills,
+                                      ids::kDefeats, ids::kCaravanList, ids::kCaravanSetTo};
+
+class MainDialogTest : public EditorFixture
+{
+protected:
+    QString Title() { return window().windowTitle(); }
+
+    std::vector<QString> RecentItems()
+    {
+        std::vector<QString> texts;
+        for (const QAction *action : window().subMenu({0, 5})->actions())
+            texts.push_back(action->text());
+        return texts;
+    }
+
+    void ExpectMessage(const QString &text, const QString &caption)
+    {
+        ASSERT_FALSE(prompter.calls.empty());
+        EXPECT_EQ(prompter.calls.back().kind, RecordingPrompter::Kind::Message);
+        EXPECT_EQ(prompter.calls.back().text, text);
+        EXPECT_EQ(prompter.calls.back().caption, caption);
+    }
+
+    // Double-clicks in the dialog's client area, where the picture lies.
+    void DoubleClickAt(QPoint point)
+    {
+        QTest::mouseDClick(window().control(ids::kPicture)->parentWidget(), Qt::LeftButton, {},
+                           point);
+    }
+
+    QPoint PictureCentre() { return window().control(ids::kPicture)->geometry().center(); }
+
+    // Closes the next modal window with Esc; the returned flag tells whether one opened.
+    std::shared_ptr<bool> EscapeNextModal()
+    {
+        return WhenModalOpens([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    }
+};
+
+TEST_F(MainDialogTest, TitleNamesTheFileAndTheGame)
+{
+    Start();
+    EXPECT_EQ(Title(), u"Tavrel -  - Shining Force II"_s);
+    QDir(dir.path()).mkdir(u"saves"_s);
+    Open(WriteDemo("saves/force2.gs0", kSf2));
+    EXPECT_EQ(Title(), u"Tavrel - force2.gs0 - Shining Force II"_s);
+    Trigger(ids::kSwitch);
+    EXPECT_EQ(Title(), u"Tavrel - force2.gs0 - Shining Force"_s);
+}
+
+TEST_F(MainDialogTest, SwitchRefillsTheListsAndEnablesTheControlsOfTheGame)
+{
+    struct Lists
+    {
+        int items, spells, classes, levels, setTo;
+    };
+    const auto lists = [this] {
+        return Lists{Combo(ids::kItemList + 3)->count(), Combo(ids::kSpellList + 3)->count(),
+                     Combo(ids::kClassList)->count(), Combo(ids::kSpellLevelList)->count(),
+                     Combo(ids::kCaravanSetTo)->count()};
+    };
+    Start();
+    for (GameMode game : {kSf2, kSf, kSf2}) {
+        SCOPED_TRACE(int(game));
+        if (game != state.game)
+            Trigger(ids::kSwitch);
+        ASSERT_EQ(state.game, game);
+        const bool second = game == kSf2;
+        const Lists shown = lists();
+        EXPECT_EQ(shown.items, second ? 128 : 64);
+        EXPECT_EQ(shown.spells, second ? 64 : 17);
+        EXPECT_EQ(shown.classes, 32);
+        EXPECT_EQ(shown.levels, 4);
+        EXPECT_EQ(shown.setTo, 128);
+        EXPECT_EQ(Combo(ids::kItemList)->itemText(0), u"Medical Herb"_s);
+        EXPECT_EQ(Combo(ids::kItemList)->itemText(4), second ? u"Angel wing"_s : u"Angel Wing"_s);
+        for (int id : kShiningForce2Only)
+            EXPECT_EQ(Enabled(id), second) << id;
+        EXPECT_TRUE(Enabled(ids::kAttBase));
+    }
+}
+
+TEST_F(MainDialogTest, SwitchLocatesAgainWhenTheFileHasAnOffsetForTheOtherGame)
+{
+    Start();
+    Open(WriteDemo("slot.gs0", kSf));
+    ASSERT_EQ(state.roster.base, demo::kShiningForce2Roster);
+    Trigger(ids::kSwitch);
+    EXPECT_EQ(state.roster.base, demo::kShiningForceRoster);
+    EXPECT_EQ(state.roster.game, kSf);
+    EXPECT_EQ(Text(ids::kName), u"Max"_s);
+    EXPECT_EQ(Combo(ids::kCharacterList)->itemText(4), u"Tao"_s);
+    EXPECT_EQ(Selection(ids::kItemList), 29) << "Short Sword, equipped";
+    EXPECT_TRUE(Checked(ids::kEquipped));
+}
+
+TEST_F(MainDialogTest, SwitchWithoutOffsetKeepsTheRosterWhereItWas)
+{
+    Start();
+    Open(WriteDemo("party.dat", kSf2));
+    Click(ids::kSearch);
+    ASSERT_EQ(state.roster.base, demo::kShiningForce2Roster);
+    Pick(ids::kCharacterList, 1);
+    Trigger(ids::kSwitch);
+    EXPECT_EQ(state.roster.base, demo::kShiningForce2Roster);
+    EXPECT_EQ(state.roster.current, 1);
+    EXPECT_EQ(Text(ids::kName), u"SARAH"_s);
+    EXPECT_EQ(Combo(ids::kCharacterList)->count(), 30);
+    EXPECT_EQ(Selection(ids::kCharacterList), 1);
+    for (int id : {ids::kClassList, ids::kItemList, ids::kSpellList, ids::kSpellLevelList})
+        EXPECT_EQ(Selection(id), 0) << id;
+}
+
+TEST_F(MainDialogTest, TypingLimitsBindOnlyWhatTheUserTypes)
+{
+    WriteSettings("NAME_EN=ABCDEFGHI\r\n");
+    std::vector<std::uint8_t> bytes = demo::MakeState(kSf2);
+    PutByte(bytes, kSf2, 0, 12, 0x03);
+    PutByte(bytes, kSf2, 0, 13, 0xE8);
+    Start();
+    EXPECT_EQ(Text(ids::kSearchName), u"ABCDEFGHI"_s);
+    Open(WriteSave("slot.gs0", bytes));
+    EXPECT_EQ(Text(ids::kHpMax), u"1000"_s);
+    struct Case
+    {
+        int id;
+        QString typed, kept;
+    };
+    const Case cases[] = {
+        {ids::kSearchName, u"ABCDEFGHIJ"_s, u"ABCDEFG"_s},
+        {ids::kName, u"BOWIEXYZ"_s, u"BOWIEXY"_s},
+        {ids::kHpMax, u"12345"_s, u"123"_s},
+        {ids::kMpNow, u"12345"_s, u"123"_s},
+        {ids::kLevel, u"123"_s, u"12"_s},
+        {ids::kKills, u"123"_s, u"12"_s},
+        {ids::kGold, u"1234567"_s, u"12345"_s},
+        {ids::kExp, u"12a3"_s, u"12"_s},
+    };
+    for (const Case &c : cases) {
+        Type(c.id, c.typed);
+        EXPECT_EQ(Text(c.id), c.kept) << c.id;
+    }
+}
+
+TEST_F(MainDialogTest, SaveCommandsAreGreyUntilTheFirstOpen)
+{
+    Start();
+    EXPECT_FALSE(window().menuAction(ids::kSave)->isEnabled());
+    EXPECT_FALSE(window().menuAction(ids::kSaveAs)->isEnabled());
+    Open(PathOf("missing.gs0"));
+    EXPECT_FALSE(window().menuAction(ids::kSave)->isEnabled());
+    Open(WriteDemo("slot.gs0", kSf2));
+    EXPECT_TRUE(window().menuAction(ids::kSave)->isEnabled());
+    EXPECT_TRUE(window().menuAction(ids::kSaveAs)->isEnabled());
+    Open(PathOf("missing.gs0"));
+    EXPECT_TRUE(window().menuAction(ids::kSave)->isEnabled());
+}
+
+struct CommandLineCase
+{
+    const char *name;
+    std::vector<std::string> files; // written into the folder
+    std::string arguments;          // "@" stands for the folder
+    std::string opened;             // the file left open, "" for none
+    std::vector<std::string> recent;
+    int errors;
+};
+
+class CommandLineTest : public MainDialogTest, public ::testing::WithParamInterface<CommandLineCase>
+{
+};
+
+TEST_P(CommandLineTest, OpensEveryArgumentEndingInGme)
+{
+    const CommandLineCase &c = GetParam();
+    QDir(dir.path()).mkdir(u"my saves"_s);
+    for (const std::string &file : c.files)
+        WriteDemo(file, kSf2);
+    std::string arguments = c.arguments;
+    for (std::size_t at; (at = arguments.find('@')) != std::string::npos;)
+        arguments.replace(at, 1, dir.path().toStdString());
+    Start(arguments);
+    EXPECT_EQ(state.image.path.value_or(""), c.opened.empty() ? "" : PathOf(c.opened));
+    std::vector<std::string> recent;
+    for (const std::string &file : c.recent)
+        recent.push_back(PathOf(file));
+    std::vector<std::string> listed;
+    for (const auto &slot : state.settings.recent.slots) {
+        if (slot)
+            listed.push_back(*slot);
+    }
+    EXPECT_EQ(listed, recent);
+    EXPECT_EQ(int(prompter.calls.size()), c.errors);
+}
+
+const CommandLineCase kCommandLineCases[] = {
+    {"QuotedPathWithSpaceAndAnyCase",
+     {"my saves/sf2.GME", "other.gs0"},
+     "\"@/my saves/sf2.GME\" @/other.gs0",
+     "my saves/sf2.GME",
+     {"my saves/sf2.GME"},
+     0},
+    {"EachInTurnLastStaysOpen",
+     {"a.gme", "b.gme"},
+     "@/a.gme @/b.gme",
+     "b.gme",
+     {"b.gme", "a.gme"},
+     0},
+    {"TwoSpacesGiveAnEmptyArgument",
+     {"a.gme", "b.gme"},
+     "@/a.gme  @/b.gme",
+     "b.gme",
+     {"b.gme", "a.gme"},
+     0},
+    {"OtherEndingsAndShortArgumentsPassedOver",
+     {"a.gs0", "b.gmx"},
+     "@/a.gs0 @/b.gmx me -x",
+     "",
+     {},
+     0},
+    {"FailedFileIsReportedAndTheNextTried", {"b.gme"}, "@/gone.gme @/b.gme", "b.gme", {"b.gme"}, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(MainDialog, CommandLineTest, ::testing::ValuesIn(kCommandLineCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MainDialogTest, DroppedFilesOpenOnlyTheFirstWhateverItsEnding)
+{
+    Start();
+    const std::string first = WriteDemo("slot.gs0", kSf2);
+    const std::string second = WriteDemo("b.gme", kSf2);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)),
+                  QUrl::fromLocalFile(QString::fromStdString(second))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&window(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&window(), &drop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.image.path.has_value(); }, 2000));
+    EXPECT_EQ(*state.image.path, first);
+    EXPECT_EQ(state.roster.base, demo::kShiningForce2Roster);
+    EXPECT_EQ(RecentItems(), std::vector<QString>{QString::fromStdString(first)});
+}
+
+TEST_F(MainDialogTest, AboutShowsTheVersion)
+{
+    Start();
+    QString caption, line;
+    const auto ran = WhenModalOpens([&](QWidget *modal) {
+        caption = modal->windowTitle();
+        line = static_cast<DialogWindow *>(modal)->text(1096);
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    Trigger(ids::kAbout);
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(caption, u"Tavrel"_s);
+    EXPECT_EQ(line, u"Tavrel v1.04"_s);
+}
+
+TEST_F(MainDialogTest, PictureDoubleClickNeedsALocatedRoster)
+{
+    Start();
+    DoubleClickAt(PictureCentre());
+    ExpectMessage(u"Must load/search file first"_s, u"Tavrel"_s);
+    prompter.calls.clear();
+    DoubleClickAt(QPoint(5, 5));
+    EXPECT_TRUE(prompter.calls.empty()) << "outside the picture";
+
+    Open(WriteDemo("slot.gs0", kSf2));
+    const auto opened = EscapeNextModal();
+    DoubleClickAt(PictureCentre());
+    EXPECT_TRUE(*opened) << "the unknown values dialog";
+    EXPECT_TRUE(prompter.calls.size() == 1u) << "only the open's file chooser";
+}
+
+TEST_F(MainDialogTest, AddOffsetNeedsAFile)
+{
+    Start();
+    Click(ids::kAddOffset);
+    ExpectMessage(u"Must load/search file first"_s, u"Tavrel"_s);
+    Open(PathOf("missing.gs0")); // a failed open still names a file
+    const auto opened = EscapeNextModal();
+    Click(ids::kAddOffset);
+    EXPECT_TRUE(*opened) << "the Add an Offset dialog";
+}
+
+TEST_F(MainDialogTest, ConfigOpensItsDialog)
+{
+    Start();
+    const auto opened = EscapeNextModal();
+    Trigger(ids::kConfig);
+    EXPECT_TRUE(*opened);
+}
+
+TEST_F(MainDialogTest, AffectAllRepairsTheWholeRosterAndShowsTheCharacter)
+{
+    std::vector<std::uint8_t> bytes = demo::MakeState(kSf2);
+    PutByte(bytes, kSf2, 0, 15, 3);    // hp_now 3 of 24
+    PutByte(bytes, kSf2, 4, 17, 1);    // mp_now 1 of 12
+    PutByte(bytes, kSf2, 1, 32, 0x80); // cracked item
+    PutByte(bytes, kSf2, 2, 48, 120);  // exp
+    const std::string path = WriteSave("slot.gs0", bytes);
+    Start();
+    const auto run = [&](std::vector<int> commands) {
+        Open(path);
+        for (int command : commands)
+            Trigger(command);
+        return state.image.bytes;
+    };
+    const std::vector<std::uint8_t> singles =
+        run({ids::kHealAll, ids::kFixAllEquipment, ids::kPrepareToLevel});
+    EXPECT_EQ(Text(ids::kHpNow), u"24"_s);
+    EXPECT_EQ(Text(ids::kExp), u"99"_s);
+    for (int i = 0; i < kRosterCount; ++i) {
+        const auto record = Record(i);
+        EXPECT_EQ(record[14], record[12]);
+        EXPECT_EQ(record[15], record[13]);
+        EXPECT_EQ(record[17], record[16]);
+        EXPECT_EQ(record[32], 0);
+        EXPECT_EQ(record[48], 99);
+    }
+    const std::vector<std::uint8_t> all = run({ids::kAllOfTheAbove});
+    EXPECT_EQ(all, singles);
+    EXPECT_EQ(Text(ids::kHpNow), u"24"_s);
+}
+
+TEST_F(MainDialogTest, AffectAllWithoutRosterChangesNothing)
+{
+    Start();
+    const std::string path = WriteDemo("party.dat", kSf2);
+    Open(path);
+    ASSERT_FALSE(state.roster.Located());
+    for (int command :
+         {ids::kHealAll, ids::kPrepareToLevel, ids::kFixAllEquipment, ids::kAllOfTheAbove})
+        Trigger(command);
+    EXPECT_EQ(state.image.bytes, ReadFile(path));
+}
+
+TEST_F(MainDialogTest, RecentSubmenuFollowsTheOpenedFiles)
+{
+    const std::string a = WriteDemo("a.gs0", kSf2);
+    const std::string b = WriteDemo("b.gs0", kSf2);
+    Start();
+    EXPECT_TRUE(RecentItems().empty()) << "the placeholder is gone";
+    Open(a);
+    Open(b);
+    EXPECT_EQ(RecentItems(),
+              (std::vector<QString>{QString::fromStdString(b), QString::fromStdString(a)}));
+    Trigger(kFirstRecentCommand + 1);
+    EXPECT_EQ(state.image.path, a);
+    EXPECT_EQ(RecentItems(),
+              (std::vector<QString>{QString::fromStdString(a), QString::fromStdString(b)}));
+    QFile::remove(QString::fromStdString(b));
+    Trigger(kFirstRecentCommand + 1);
+    ExpectMessage(u"Error Opening '%1'"_s.arg(QString::fromStdString(b)), u"Load"_s);
+    EXPECT_EQ(RecentItems(), std::vector<QString>{QString::fromStdString(a)});
+}
+
+TEST_F(MainDialogTest, StartUpOpensTheMostRecentFileAndShowsEverySelection)
+{
+    const std::string path = WriteDemo("slot.gs0", kSf2);
+    WriteSettings("AUTORECENT\r\n\r\nRECENT<\r\n" + path + "\r\n>\r\n");
+    Start();
+    EXPECT_EQ(state.image.path, path);
+    EXPECT_EQ(Title(), u"Tavrel - slot.gs0 - Shining Force II"_s);
+    EXPECT_EQ(Text(ids::kSearchName), u"BOWIE"_s);
+    EXPECT_EQ(Selection(ids::kItemList), 57) << "Short Sword, shown after the lists were filled";
+    EXPECT_EQ(Combo(ids::kCaravanList)->count(), 64);
+    EXPECT_TRUE(window().menuAction(ids::kSave)->isEnabled());
+}
+
+TEST_F(MainDialogTest, AutoSearchFindsTheRosterOfAFileWithoutOffset)
+{
+    WriteSettings("AUTOSEARCH\r\n\r\n");
+    Start();
+    Open(WriteDemo("party.dat", kSf2));
+    EXPECT_EQ(state.roster.base, demo::kShiningForce2Roster);
+    EXPECT_EQ(Text(ids::kName), u"BOWIE"_s);
+}
+
+TEST_F(MainDialogTest, SearchAndContinueFollowTheTypedName)
+{
+    std::vector<std::uint8_t> bytes = demo::MakeState(kSf2);
+    const std::size_t early = 0x3000;
+    const std::string name = "SLADE";
+    std::copy(name.begin(), name.end(), bytes.begin() + early);
+    Start();
+    Open(WriteSave("party.dat", bytes));
+    Type(ids::kSearchName, u"SLADE"_s);
+    Click(ids::kSearch);
+    EXPECT_EQ(state.roster.base, early);
+    Click(ids::kContinue);
+    EXPECT_EQ(state.roster.base, demo::kShiningForce2Roster + 5 * 56);
+    EXPECT_EQ(state.settings.default_name, "SLADE");
+}
+
+TEST_F(MainDialogTest, ExitWritesTheSettingsButNeverTheImage)
+{
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Esc" : "Exit");
+        const std::string path = WriteDemo("slot.gs0", kSf2);
+        QFile::remove(QString::fromStdString(PathOf("tavrel.cvn")));
+        Start();
+        Open(path);
+        Type(ids::kLevel, u"42"_s);
+        if (escape)
+            QTest::keyClick(&window(), Qt::Key_Escape);
+        else
+            Trigger(ids::kExit);
+        EXPECT_FALSE(window().isVisible());
+        EXPECT_EQ(ReadFile(path), demo::MakeState(kSf2));
+        const std::vector<std::uint8_t> settings = ReadFile(PathOf("tavrel.cvn"));
+        const std::string text(settings.begin(), settings.end());
+        EXPECT_NE(text.find("RECENT<\r\n" + path + "\r\n>"), std::string::npos) << text;
+        EXPECT_NE(text.find("NAME_EN=BOWIE"), std::string::npos) << text;
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(PathOf("offset.cvn"))));
+        EXPECT_FALSE(state.roster.Located());
+        EXPECT_TRUE(state.image.bytes.empty());
+    }
+}
+
+TEST_F(MainDialogTest, EnterWithoutAFocusedButtonDoesNothing)
+{
+    Start();
+    Open(WriteDemo("slot.gs0", kSf2));
+    Type(ids::kLevel, u"7"_s);
+    prompter.calls.clear();
+    QTest::keyClick(window().control(ids::kLevel), Qt::Key_Return);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_EQ(Record(0)[11], 7);
+}
+
+} // namespace
