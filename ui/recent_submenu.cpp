@@ -9,6 +9,12 @@ namespace {
 constexpr int kFileMenu = 0;
 constexpr int kRecentPosition = 5;
 
+// The path, shown whole: a '&' would otherwise mark a shortcut letter.
+QString ItemText(std::string_view path)
+{
+    return PathToText(path).replace(u'&', QStringLiteral("&&"));
+}
+
 } // namespace
 
 RecentSubmenu::RecentSubmenu(DialogWindow &window)
@@ -19,12 +25,12 @@ RecentSubmenu::RecentSubmenu(DialogWindow &window)
 
 void RecentSubmenu::InsertItem(int position, int command, std::string_view text)
 {
-    window_.insertMenuItem(menu_, position, command, PathToText(text));
+    window_.insertMenuItem(menu_, position, command, ItemText(text));
 }
 
 void RecentSubmenu::SetItemText(int command, std::string_view text)
 {
-    window_.setMenuItemText(command, PathToText(text));
+    window_.setMenuItemText(command, ItemText(text));
 }
 
 void RecentSubmenu::DeleteItem(int command)

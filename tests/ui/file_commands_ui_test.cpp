@@ -31,13 +31,17 @@ protected:
     }
 };
 
+// The demo's extension has no roster offset, so the party is found by a search.
 TEST_F(FileCommandsUiTest, SavedFileDiffersOnlyInTheEditedBytes)
 {
-    const std::string path = WriteDemo("slot.gs0", kSf2);
+    const std::string path = WriteDemo("demo.gme", kSf2);
     const std::vector<std::uint8_t> original = ReadFile(path);
-    Start();
-    Open(path);
-    Type(ids::kHpMax, u"99"_s);   // BOWIE: hp_max 24 -> 99
+    Start(path);
+    ASSERT_FALSE(state.roster.Located());
+    Click(ids::kSearch); // BOWIE, the default name
+    ASSERT_EQ(state.roster.base, demo::kShiningForce2Roster);
+    Click(ids::kSyncValues);
+    Type(ids::kHpMax, u"99"_s);   // hp_max 24 -> 99, hp_now with it
     Pick(ids::kItemList + 2, 10); // a third item: Protect milk
     Click(ids::kEquipped + 2);    // equipped
     Trigger(ids::kHealAll);       // every hp_now and mp_now
@@ -53,6 +57,7 @@ TEST_F(FileCommandsUiTest, SavedFileDiffersOnlyInTheEditedBytes)
     }
     EXPECT_EQ(ReadFile(path), expected);
     EXPECT_NE(expected, original);
+    EXPECT_EQ(Text(ids::kHpNow), u"99"_s);
 }
 
 TEST_F(FileCommandsUiTest, SaveAfterAFailedOpenWritesNoEmptyFile)

@@ -38,7 +38,7 @@ protected:
     {
         std::vector<QString> texts;
         for (const QAction *action : window().subMenu({0, 5})->actions())
-            texts.push_back(action->text());
+            texts.push_back(action->iconText()); // the text as shown, without "&&"
         return texts;
     }
 
@@ -368,7 +368,7 @@ TEST_F(MainDialogTest, AffectAllWithoutRosterChangesNothing)
 TEST_F(MainDialogTest, RecentSubmenuFollowsTheOpenedFiles)
 {
     const std::string a = WriteDemo("a.gs0", kSf2);
-    const std::string b = WriteDemo("b.gs0", kSf2);
+    const std::string b = WriteDemo("b&c.gs0", kSf2);
     Start();
     EXPECT_TRUE(RecentItems().empty()) << "the placeholder is gone";
     Open(a);
@@ -425,17 +425,20 @@ TEST_F(MainDialogTest, SearchAndContinueFollowTheTypedName)
 
 TEST_F(MainDialogTest, ExitWritesTheSettingsButNeverTheImage)
 {
-    for (const bool escape : {false, true}) {
-        SCOPED_TRACE(escape ? "Esc" : "Exit");
+    enum class Way { Menu, Escape, CloseBox };
+    for (const Way way : {Way::Menu, Way::Escape, Way::CloseBox}) {
+        SCOPED_TRACE(int(way));
         const std::string path = WriteDemo("slot.gs0", kSf2);
         QFile::remove(QString::fromStdString(PathOf("tavrel.cvn")));
         Start();
         Open(path);
         Type(ids::kLevel, u"42"_s);
-        if (escape)
+        if (way == Way::Menu)
+            Trigger(ids::kExit);
+        else if (way == Way::Escape)
             QTest::keyClick(&window(), Qt::Key_Escape);
         else
-            Trigger(ids::kExit);
+            window().close();
         EXPECT_FALSE(window().isVisible());
         EXPECT_EQ(ReadFile(path), demo::MakeState(kSf2));
         const std::vector<std::uint8_t> settings = ReadFile(PathOf("tavrel.cvn"));
