@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -299,7 +300,7 @@ TEST_F(MainDialogTest, PictureDoubleClickNeedsALocatedRoster)
     const auto opened = EscapeNextModal();
     DoubleClickAt(PictureCentre());
     EXPECT_TRUE(*opened) << "the unknown values dialog";
-    EXPECT_TRUE(prompter.calls.size() == 1u) << "only the open's file chooser";
+    EXPECT_EQ(prompter.calls.size(), 1u) << "only the file chooser of the open";
 }
 
 TEST_F(MainDialogTest, AddOffsetNeedsAFile)
