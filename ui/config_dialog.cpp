@@ -1,0 +1,3 @@
+#include "ui/secondary_dialogs.h"
+
+void RunConfigDialog(QWidget *, EditorState &, RecentMenu &) {}
