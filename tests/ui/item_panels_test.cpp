@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,11 @@ struct SlotCase
     std::function<void(ItemPanelsTest &)> act;
     Bytes after;
 };
+
+void PrintTo(const SlotCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 // A test body that runs one case; the table below lists them.
 class SlotCaseTest : public ItemPanelsTest, public ::testing::WithParamInterface<SlotCase>

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,11 @@ struct CommandLineCase
     std::vector<std::string> recent;
     int errors;
 };
+
+void PrintTo(const CommandLineCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class CommandLineTest : public MainDialogTest, public ::testing::WithParamInterface<CommandLineCase>
 {

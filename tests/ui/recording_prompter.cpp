@@ -28,5 +28,14 @@ std::optional<FileChooserResult> RecordingPrompter::chooseFile(QWidget *owner,
                                                                const FileChooserRequest &request)
 {
     calls.push_back({Kind::ChooseFile, owner, {}, {}, request});
-    return TakeFront(file_answers, std::optional<FileChooserResult>());
+    // Not through TakeFront: GCC 12 at -O2 wrongly warns that a moved
+    // std::optional<FileChooserResult> may be read uninitialised.
+    if (file_answers.empty())
+        return std::nullopt;
+    const bool cancelled = !file_answers.front();
+    FileChooserResult answer = cancelled ? FileChooserResult{} : *file_answers.front();
+    file_answers.pop_front();
+    if (cancelled)
+        return std::nullopt;
+    return answer;
 }
