@@ -1,3 +1,133 @@
+#include "ui/add_offset_dialog.h"
+
+#include "resources/dialog_templates.h"
+#include "savefile/path_ops.h"
+#include "ui/editor_state.h"
+#include "ui/prompter.h"
 #include "ui/secondary_dialogs.h"
 
-void RunAddOffsetDialog(QWidget *, EditorState &, Prompter &) {}
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int kExtension = 1275;
+constexpr int kOffset = 1276;
+constexpr int kAdd = 3;
+constexpr int kCancel = 2;
+constexpr int kOffsetList = 1278;
+
+const QString kProgramCaption = QStringLiteral("Tavrel");
+
+QString Latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+bool IsWhite(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The number at the start of text, read the way scanf reads "%X": white
+// space, an optional sign, an optional "0x" before a digit, then hex digits up
+// to the first other character; 0 when there is no digit. Like the 32-bit
+// scanf, a longer number keeps its low 32 bits and '-' negates it.
+std::int32_t ReadHexOffset(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && IsWhite(text[at]))
+        ++at;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        ++at;
+    if (text.substr(at, 2) == "0x" || text.substr(at, 2) == "0X") {
+        if (at + 2 < text.size() && HexDigit(text[at + 2]) >= 0)
+            at += 2;
+    }
+    std::uint32_t value = 0;
+    for (; at < text.size() && HexDigit(text[at]) >= 0; ++at)
+        value = value * 16 + static_cast<std::uint32_t>(HexDigit(text[at]));
+    return static_cast<std::int32_t>(negative ? 0u - value : value);
+}
+
+QString HexText(std::size_t value)
+{
+    return QString::number(value, 16).toUpper();
+}
+
+} // namespace
+
+AddOffsetDialog::AddOffsetDialog(QWidget *owner, EditorState &state, Prompter &prompter)
+    : window_(*FindDialogTemplate(kAddOffsetDialogTemplate), owner)
+    , state_(state)
+    , prompter_(prompter)
+{
+    window_.setCommandHandler([this](int id, Notification) { return Command(id); });
+    window_.setCaption(QStringLiteral("Add an offset for %1").arg(Latin1(GameName(state_.game))));
+    const std::optional<std::string> extension =
+        state_.image.path ? FileExtension(*state_.image.path) : std::nullopt;
+    window_.setBytes(kExtension, extension.value_or(std::string()));
+    window_.setText(kOffset, HexText(state_.roster.base.value_or(0)));
+    for (const OffsetEntry &entry : state_.offsets)
+        window_.addListItem(kOffsetList, Latin1(FormatOffsetListLine(entry)));
+}
+
+bool AddOffsetDialog::Command(int id)
+{
+    if (id == kCancel) {
+        window_.end(0);
+        return true;
+    }
+    if (id == kAdd) {
+        if (ApplyAddOffset())
+            window_.end(0);
+        return true;
+    }
+    return false;
+}
+
+bool AddOffsetDialog::ApplyAddOffset()
+{
+    const std::string extension = window_.bytes(kExtension);
+    const std::int32_t offset = ReadHexOffset(window_.bytes(kOffset));
+    const std::optional<std::size_t> existing =
+        FindOffsetEntry(state_.offsets, extension, state_.game);
+    if (!existing) {
+        AddOffsetEntry(state_.offsets, extension, offset, static_cast<int>(state_.game), false);
+        return true;
+    }
+    OffsetEntry &entry = state_.offsets[*existing];
+    if (entry.hard_coded) {
+        prompter_.showMessage(
+            &window_,
+            QStringLiteral("Filetype: %1 is hard coded into Tavrel and will not be changed.")
+                .arg(Latin1(entry.pattern)),
+            kProgramCaption);
+        return false;
+    }
+    if (!prompter_.askOkCancel(&window_, QStringLiteral("Extension exists, overwrite?"),
+                               QStringLiteral("You sure?")))
+        return false;
+    entry.pattern = extension;
+    entry.roster_offset = offset;
+    return true;
+}
+
+void RunAddOffsetDialog(QWidget *owner, EditorState &state, Prompter &prompter)
+{
+    AddOffsetDialog dialog(owner, state, prompter);
+    dialog.window().exec();
+}

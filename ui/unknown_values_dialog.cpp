@@ -1,3 +1,101 @@
+#include "ui/unknown_values_dialog.h"
+
+#include "core/record_layout.h"
+#include "resources/dialog_templates.h"
+#include "ui/character_list.h"
+#include "ui/editor_state.h"
 #include "ui/secondary_dialogs.h"
 
-void RunUnknownValuesDialog(QWidget *, EditorState &) {}
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kCharacterList = 1274;
+constexpr int kClose = 2;
+constexpr int kOk = 1052;
+// Edits 1265-1268 report here too; being hidden, they are never filled, and
+// they stand for no byte, so nothing is written for them.
+constexpr int kLastReportingEdit = 1268;
+
+} // namespace
+
+UnknownValuesDialog::UnknownValuesDialog(QWidget *owner, EditorState &state)
+    : window_(*FindDialogTemplate(kUnknownValuesDialogTemplate), owner)
+    , state_(state)
+{
+    window_.setCommandHandler([this](int id, Notification n) { return Command(id, n); });
+    // The edits without a byte in this game would take text that goes nowhere.
+    for (const UnlabelledByteRow &row : kUnlabelledBytes) {
+        if (auto *edit = qobject_cast<QLineEdit *>(window_.control(row.edit)))
+            edit->setReadOnly(!UnlabelledByteOffset(state_.game, row.edit));
+    }
+    FillCharacterList(window_, kCharacterList, 0, state_);
+    state_.roster.dialog_record = 0;
+    ShowUnknownValues();
+}
+
+bool UnknownValuesDialog::Command(int id, Notification notification)
+{
+    if (id == kClose || id == kOk) {
+        window_.end(0);
+        return true;
+    }
+    if (id >= kFirstUnlabelledEdit && id <= kLastReportingEdit) {
+        if (state_.roster.Located() && !state_.sync_guard)
+            WriteUnknownValue(id);
+        return true;
+    }
+    if (id == kCharacterList) {
+        if (notification == Notification::SelChange)
+            PickRecord();
+        return true;
+    }
+    return false;
+}
+
+void UnknownValuesDialog::PickRecord()
+{
+    const int picked = window_.listSelection(kCharacterList);
+    if (picked < 0 || picked >= kRosterCount)
+        return;
+    state_.roster.dialog_record = picked;
+    ShowUnknownValues();
+}
+
+// Showing a number reports a change, whose write-back stores the same byte again.
+void UnknownValuesDialog::ShowUnknownValues()
+{
+    const auto record =
+        state_.roster.dialog_record
+            ? RecordSpan(state_.image, state_.roster, state_.game, *state_.roster.dialog_record)
+            : std::nullopt;
+    for (const UnlabelledByteRow &row : kUnlabelledBytes) {
+        const std::optional<std::size_t> offset = UnlabelledByteOffset(state_.game, row.edit);
+        if (!offset)
+            continue;
+        if (record)
+            window_.setNumber(row.edit, (*record)[*offset]);
+        else
+            window_.setText(row.edit, QString());
+    }
+}
+
+void UnknownValuesDialog::WriteUnknownValue(int edit)
+{
+    const std::optional<std::size_t> offset = UnlabelledByteOffset(state_.game, edit);
+    if (!offset || !state_.roster.dialog_record)
+        return;
+    const std::optional<unsigned> value = window_.number(edit);
+    if (!value)
+        return;
+    const auto record =
+        RecordSpan(state_.image, state_.roster, state_.game, *state_.roster.dialog_record);
+    if (record)
+        (*record)[*offset] = static_cast<std::uint8_t>(*value & 0xFF);
+}
+
+void RunUnknownValuesDialog(QWidget *owner, EditorState &state)
+{
+    UnknownValuesDialog dialog(owner, state);
+    dialog.window().exec();
+}
