@@ -18,7 +18,7 @@ QString CaravanEntryText(std::uint8_t code)
 {
     const std::optional<std::string_view> name = NameForCode(CaravanItemNames(), code);
     if (!name)
-        return QStringLiteral("Unknown (%1)").arg(code);
+        return QStringLiteral("Unknown (%1)").arg(int(code));
     return QString::fromLatin1(name->data(), qsizetype(name->size()));
 }
 

@@ -278,6 +278,7 @@ TEST_F(CaravanTest, ListShowsTheShiningForceIINamesOfTheEntries)
     ASSERT_EQ(Combo(ids::kCaravanList)->count(), 64);
     EXPECT_EQ(Combo(ids::kCaravanList)->itemText(0), u"Power Ring"_s);
     EXPECT_EQ(Combo(ids::kCaravanList)->itemText(1), u"Wooden arrow"_s);
+    EXPECT_EQ(Combo(ids::kCaravanList)->itemText(2), u"Unknown (200)"_s);
     EXPECT_EQ(Combo(ids::kCaravanList)->itemText(3), u"Empty"_s);
     EXPECT_EQ(Selection(ids::kCaravanList), 0);
     EXPECT_EQ(Selection(ids::kCaravanSetTo), 19);
