@@ -5,6 +5,8 @@
 #include "ui/editor_state.h"
 #include "ui/secondary_dialogs.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -126,6 +128,54 @@ TEST_F(AddOffsetDialogTest, OffersTheFoundRosterAndAddsIt)
     std::vector<QString> lines = kBuiltInLines;
     lines.push_back(u"zs3 at 2A0    for Shining Force II "_s);
     EXPECT_EQ(ListLines(), lines);
+}
+
+TEST_F(AddOffsetDialogTest, ControlsSitWhereTheTemplatePutsThem)
+{
+    Open();
+    DialogWindow &window = dialog->window();
+    EXPECT_FALSE(window.windowIcon().isNull());
+    EXPECT_EQ(window.size(), window.mapDialogRect(QRect(0, 0, 237, 212)).size());
+    struct Place
+    {
+        int id;
+        QRect units;
+        QString text;
+    };
+    const Place places[] = {
+        {kExtension, QRect(12, 88, 30, 12), u"zs3"_s},
+        {kOffset, QRect(57, 88, 45, 12), u"2A0"_s},
+        {kAdd, QRect(112, 88, 50, 14), u"Add"_s},
+        {kCancel, QRect(167, 88, 50, 14), u"Cancel"_s},
+        {kList, QRect(13, 139, 121, 51), QString()},
+    };
+    for (const Place &place : places) {
+        SCOPED_TRACE(place.id);
+        EXPECT_EQ(window.control(place.id)->geometry(), window.mapDialogRect(place.units));
+        EXPECT_EQ(Text(place.id), place.text);
+    }
+    QStringList labels;
+    for (const QLabel *label : window.findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            labels << label->text();
+    }
+    EXPECT_EQ(labels, QStringList({
+                          u"The current file extension and offset should appear below.  By "
+                          "clicking Add you will add the current file extension and offset to "
+                          "the offset list which will be saved.  You can use the wildcard '*' "
+                          "in the extension if say the file type could be ks1 and ks2."_s,
+                          u"Make sure you are saving an offset for the correct game(ie. if you "
+                          "are saving a Shining Force II offset then be sure that this window "
+                          "says Shining Force II)."_s,
+                          u"Having a nice list of offsets will make it easier on you by removing "
+                          "the requirement to search for your character name."_s,
+                          u"^ denotes offset is hard coded."_s,
+                      }));
+    QStringList groups;
+    for (const QGroupBox *group : window.findChildren<QGroupBox *>())
+        groups << group->title();
+    groups.sort(); // frames are lowered behind their controls, so their order changes
+    EXPECT_EQ(groups, QStringList({u"Current Offsets:"_s, u"Extension"_s, u"Offset in Hex"_s}));
 }
 
 TEST_F(AddOffsetDialogTest, CaptionNamesTheCurrentGame)

@@ -92,6 +92,35 @@ TEST_F(ConfigDialogTest, ShowsExactlyTheCurrentBits)
     }
 }
 
+TEST_F(ConfigDialogTest, ControlsSitWhereTheTemplatePutsThem)
+{
+    Open();
+    DialogWindow &window = dialog->window();
+    EXPECT_FALSE(window.windowIcon().isNull());
+    EXPECT_EQ(window.size(), window.mapDialogRect(QRect(0, 0, 207, 95)).size());
+    struct Place
+    {
+        int id;
+        QRect units;
+        QString text;
+    };
+    const Place places[] = {
+        {kAutoRecent, QRect(3, 3, 128, 8), u"Auto load most recent file on startup"_s},
+        {kClearRecent, QRect(3, 15, 79, 14), u"Clear recent list"_s},
+        {kAutoSearch, QRect(3, 30, 117, 20),
+         u"Perform search with default name on startup if no file offset."_s},
+        {kSwitchCheck, QRect(3, 52, 124, 21), u"Start Tavrel in the last used mode (SF/SF2)"_s},
+        {kOk, QRect(155, 75, 44, 14), u"OK"_s},
+    };
+    for (const Place &place : places) {
+        SCOPED_TRACE(place.id);
+        EXPECT_EQ(window.control(place.id)->geometry(), window.mapDialogRect(place.units));
+        // Multi-line boxes wrap their text at spaces.
+        EXPECT_EQ(window.text(place.id).replace(u'\n', u' '), place.text);
+    }
+    EXPECT_TRUE(qobject_cast<QPushButton *>(window.control(kOk))->isDefault());
+}
+
 TEST_F(ConfigDialogTest, TickedBoxKeepsItsBitHoweverTheDialogCloses)
 {
     enum class Way { Ok, Escape, CloseBox };

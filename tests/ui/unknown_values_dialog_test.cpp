@@ -130,6 +130,22 @@ TEST_F(UnknownValuesDialogTest, OpensOnRecordZeroWhicheverCharacterTheMainDialog
     }
 }
 
+TEST_F(UnknownValuesDialogTest, ControlsSitWhereTheTemplatePutsThem)
+{
+    Load(GameMode::ShiningForce2);
+    Open();
+    DialogWindow &window = dialog->window();
+    EXPECT_FALSE(window.windowIcon().isNull());
+    EXPECT_EQ(window.size(), window.mapDialogRect(QRect(0, 0, 207, 66)).size());
+    EXPECT_EQ(window.control(kList)->geometry(), window.mapDialogRect(QRect(5, 5, 60, 12)));
+    for (int id = 1250; id <= 1273; ++id) {
+        const int place = id - 1250;
+        const int row = place / 8;
+        const QRect units(5 + 25 * (place % 8), row == 0 ? 20 : row == 1 ? 36 : 50, 20, 12);
+        EXPECT_EQ(window.control(id)->geometry(), window.mapDialogRect(units)) << id;
+    }
+}
+
 TEST_F(UnknownValuesDialogTest, EachEditShowsItsByteInEachGame)
 {
     Load(GameMode::ShiningForce);
