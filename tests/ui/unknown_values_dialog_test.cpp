@@ -1,5 +1,6 @@
 #include "ui/unknown_values_dialog.h"
 
+#include "tests/ui/editor_fixture.h"
 #include "tests/ui/ui_test_helpers.h"
 #include "tools/demo_state.h"
 #include "ui/editor_state.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -270,6 +272,52 @@ TEST_F(UnknownValuesDialogTest, RunsModallyAndKeepsEveryChangeOnClosing)
     RunUnknownValuesDialog(nullptr, state);
     EXPECT_TRUE(*ran);
     EXPECT_EQ(Record(0)[53], 201);
+}
+
+// Opened from the main window's picture, over a file that is saved afterwards.
+class UnknownValuesFromTheEditorTest : public EditorFixture
+{
+protected:
+    // Double-clicks the picture and hands the dialog to act.
+    void WithDialog(const std::function<void(DialogWindow &)> &act)
+    {
+        const auto ran =
+            WhenModalOpens([&](QWidget *modal) { act(*static_cast<DialogWindow *>(modal)); });
+        QWidget *picture = window().control(1063);
+        QTest::mouseDClick(picture->parentWidget(), Qt::LeftButton, {},
+                           picture->geometry().center());
+        EXPECT_TRUE(*ran);
+    }
+};
+
+TEST_F(UnknownValuesFromTheEditorTest, ChangesAreSavedWithTheFileAndShownAgain)
+{
+    const std::string path = WriteDemo("slot.gs0", GameMode::ShiningForce2);
+    Start();
+    Open(path);
+    Pick(1061, 5);
+    QString shownName;
+    WithDialog([&](DialogWindow &unknown) {
+        shownName = unknown.text(kList);
+        auto *edit = qobject_cast<QLineEdit *>(unknown.control(1259));
+        edit->setFocus();
+        edit->selectAll();
+        TypeText(edit, u"123"_s);
+        QTest::keyClick(&unknown, Qt::Key_Escape);
+    });
+    EXPECT_EQ(shownName, u"BOWIE"_s);
+    EXPECT_EQ(state.roster.current, 5);
+    Trigger(40007); // File, Save
+    const std::vector<std::uint8_t> saved = ReadFile(path);
+    ASSERT_EQ(saved.size(), demo::kStateSize);
+    EXPECT_EQ(saved[demo::kShiningForce2Roster + 45], 123);
+
+    QString shown;
+    WithDialog([&](DialogWindow &unknown) {
+        shown = unknown.text(1259);
+        QTest::keyClick(&unknown, Qt::Key_Escape);
+    });
+    EXPECT_EQ(shown, u"123"_s);
 }
 
 } // namespace
