@@ -28,6 +28,14 @@ namespace {
 
 using Shown = CaptureMessenger::Shown;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::vector<std::uint8_t> Bytes(std::string_view text)
 {
     return {text.begin(), text.end()};
@@ -116,6 +124,8 @@ TEST_F(ImageInputTest, FilesTooShortForARosterOpenAndSaveBackUnchanged)
 // that the figure is the load's alone.
 TEST_F(ImageInputTest, AGigabyteFileLoadsWithOneCopyInMemory)
 {
+    if (kSanitized)
+        GTEST_SKIP() << "measured in the plain build: the sanitizers only make it slow";
     constexpr std::uintmax_t kSize = std::uintmax_t{1} << 30;
     dir.Write("huge.gs0", {});
     fs::resize_file(dir.File("huge.gs0"), kSize); // sparse: costs no disk

@@ -156,34 +156,72 @@ TEST_F(SaveFaultTest, ARefusedRenameKeepsTheOldFile)
     EXPECT_EQ(dir.Names(), std::set<std::string>{"slot.gs0"});
 }
 
+// Starts a save of image over path in a child process; returns once the
+// child is about to call WriteImage.
+pid_t StartSave(const SaveImage &image, const std::string &path)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        const char go = 'g';
+        if (write(ready[1], &go, 1) != 1)
+            _exit(1);
+        CaptureMessenger messenger;
+        WriteImage(image, messenger, path);
+        _exit(0);
+    }
+    close(ready[1]);
+    char go = 0;
+    if (child > 0 && read(ready[0], &go, 1) != 1)
+        go = 0;
+    close(ready[0]);
+    return child;
+}
+
+// The time WriteImage takes for image, measured inside a child like the saves
+// that get killed.
+std::chrono::microseconds SaveTime(const SaveImage &image, const std::string &path)
+{
+    const std::optional<std::string> micros = RunInChild([&] {
+        const auto started = std::chrono::steady_clock::now();
+        CaptureMessenger messenger;
+        WriteImage(image, messenger, path);
+        return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::steady_clock::now() - started)
+                                  .count());
+    });
+    return std::chrono::microseconds(micros ? std::stoll(*micros) : 0);
+}
+
 // A killed process cannot clean up: it may leave one temporary file, named
 // after the target with ".tmp" and a number, beside it. The target itself is
 // always whole, and the next save works.
 TEST_F(SaveFaultTest, AKilledSaveLeavesTheFileWhole)
 {
-    const std::vector<std::uint8_t> old_big = Pattern(4 << 20, 3);
-    const SaveImage new_big = Loaded(Pattern(4 << 20, 4));
+    // Rounds go on until enough kills landed while the temporary file existed.
+    constexpr int kMaxRounds = 150;
+    constexpr int kWantedMidSave = 10;
+    const std::vector<std::uint8_t> old_big = Pattern(2 << 20, 3);
+    const SaveImage new_big = Loaded(Pattern(2 << 20, 4));
     const std::regex temp_name("slot\\.gs0\\.tmp[0-9]+");
 
     dir.Write("slot.gs0", old_big);
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(SaveInChild(new_big, Target()), "");
-    const auto save_time = std::chrono::steady_clock::now() - started;
+    const std::chrono::microseconds save_time = SaveTime(new_big, Target());
+    ASSERT_GT(save_time.count(), 0);
 
     std::mt19937 random(11);
-    std::uniform_int_distribution<long long> delay(
-        0, std::chrono::duration_cast<std::chrono::microseconds>(save_time).count());
+    // A little past the end of the save, so that some kills come too late.
+    std::uniform_int_distribution<long long> delay(0, save_time.count() * 5 / 4);
     int killed_mid_save = 0;
-    for (int round = 0; round < 30; ++round) {
+    int round = 0;
+    for (; round < kMaxRounds && killed_mid_save < kWantedMidSave; ++round) {
         SCOPED_TRACE(round);
         dir.Write("slot.gs0", old_big);
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        if (child == 0) {
-            CaptureMessenger messenger;
-            WriteImage(new_big, messenger, Target());
-            _exit(0);
-        }
+        const pid_t child = StartSave(new_big, Target());
         ASSERT_GT(child, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         kill(child, SIGKILL);
@@ -205,8 +243,8 @@ TEST_F(SaveFaultTest, AKilledSaveLeavesTheFileWhole)
                 fs::remove(dir.File(name));
         }
     }
-    std::cout << killed_mid_save << " of 30 kills left a temporary file\n";
-    EXPECT_GT(killed_mid_save, 0) << "no kill landed while a save was writing";
+    std::cout << killed_mid_save << " of " << round << " kills left a temporary file\n";
+    EXPECT_EQ(killed_mid_save, kWantedMidSave) << "too few kills landed while a save was writing";
 }
 
 } // namespace
