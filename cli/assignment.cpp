@@ -1,6 +1,6 @@
 #include "cli/assignment.h"
 
-#include "cli/caravan_compaction.h"
+#include "core/caravan_compaction.h"
 #include "cli/number_text.h"
 #include "cli/opened_save.h"
 #include "core/character_record.h"

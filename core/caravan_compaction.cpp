@@ -1,4 +1,4 @@
-#include "ui/caravan_compaction.h"
+#include "core/caravan_compaction.h"
 
 #include "core/game_mode.h"
 #include "core/record_layout.h"
