@@ -56,10 +56,20 @@ void SyncFolderOf(const std::string &path)
 #endif
 }
 
+// Save states are plain files: a device, a pipe or a /proc entry is never
+// read as an image nor replaced by one.
+bool IsRegularFile(const std::string &path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(fs::status(path, ec));
+}
+
 } // namespace
 
 std::FILE *RealFileSystem::OpenForUpdate(const std::string &path)
 {
+    if (!IsRegularFile(path))
+        return nullptr;
     std::FILE *file = std::fopen(path.c_str(), "r+b");
     // Unbuffered: reads go straight into the image, with no stdio copy.
     if (file)
@@ -106,6 +116,10 @@ std::optional<std::string> RealFileSystem::ResolveLinks(const std::string &path)
 
 bool RealFileSystem::CanReplace(const std::string &path)
 {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return false;
 #ifdef _WIN32
     return _access(path.c_str(), 2) == 0 || errno == ENOENT;
 #else

@@ -166,8 +166,9 @@ TEST_F(ImageInputTest, PathsThatNameNoRegularFileAreRefused)
         EXPECT_EQ(messenger.shown, Refused("Error Opening", path, "Load"));
         EXPECT_EQ(image.bytes, edited); // the previous file stays on screen
     }
-    // Save As onto a folder, or onto a file in a folder where nothing can be created.
-    for (const std::string &path : {dir.File("folder.gs0"), std::string("/proc/version")}) {
+    // Save As onto a folder, a pipe, or a file in a folder where nothing can be created.
+    for (const std::string &path :
+         {dir.File("folder.gs0"), dir.File("pipe.gs0"), std::string("/proc/version")}) {
         SCOPED_TRACE(path);
         messenger.shown.clear();
         WriteImage(Loaded(edited), messenger, path);
