@@ -83,7 +83,8 @@ constexpr ControlTemplate Picture(int id, int picture, int x, int y, int w, int 
 
 // Main editor window. Everything but the picture lives left of x 220; the
 // character group sits in the middle with kills and gold to its left, and the
-// caravan, magic and item groups share the bottom band.
+// caravan, magic and item groups share the bottom band. Controls are listed in
+// the order Tab visits them.
 constexpr std::array kMainControls{
     Group("Enter the name of your main character(same case)", 3, 2, 212, 28),
     Edit(1221, 8, 13, 48, 12, "Search name"),
@@ -137,35 +138,39 @@ constexpr std::array kMainControls{
     Text(" / ", 182, 121, 7, 8),
     Digits(1239, 189, 119, 22, 12, "MOV modified"),
 
-    Group("Caravan Inventory", 3, 137, 60, 101),
-    Text("List", 7, 149, 30, 8),
-    Combo(1064, 7, 158, 52, 12, "Caravan list"),
-    Text("Set To", 7, 176, 30, 8),
-    Combo(1065, 7, 185, 52, 12, "Set caravan item to"),
+    // The bottom band, right to left so that Tab reaches a character's items
+    // and spells before the party's caravan. Widths fit the widest names at the
+    // desktop font: every item and spell name, the spell levels, and the usual
+    // caravan goods ("Medical Herb", "Healing Seed").
+    Group("Item", 134, 137, 84, 101),
+    Combo(1057, 136, 148, 80, 12, "Item slot 1"),
+    Check(2070, "Equipped", 136, 160, 42, 10, "Equipped, item slot 1"),
+    Check(2074, "Cracked", 178, 160, 38, 10, "Cracked, item slot 1"),
+    Combo(1058, 136, 170, 80, 12, "Item slot 2"),
+    Check(2071, "Equipped", 136, 182, 42, 10, "Equipped, item slot 2"),
+    Check(2075, "Cracked", 178, 182, 38, 10, "Cracked, item slot 2"),
+    Combo(1059, 136, 192, 80, 12, "Item slot 3"),
+    Check(2072, "Equipped", 136, 204, 42, 10, "Equipped, item slot 3"),
+    Check(2076, "Cracked", 178, 204, 38, 10, "Cracked, item slot 3"),
+    Combo(1060, 136, 214, 80, 12, "Item slot 4"),
+    Check(2073, "Equipped", 136, 226, 42, 10, "Equipped, item slot 4"),
+    Check(2077, "Cracked", 178, 226, 38, 10, "Cracked, item slot 4"),
 
-    Group("Magic", 65, 137, 60, 101),
-    Combo(2062, 69, 148, 34, 12, "Spell slot 1"),
-    Combo(2066, 104, 148, 18, 12, "Spell level 1"),
-    Combo(2063, 69, 170, 34, 12, "Spell slot 2"),
-    Combo(2067, 104, 170, 18, 12, "Spell level 2"),
-    Combo(2064, 69, 192, 34, 12, "Spell slot 3"),
-    Combo(2068, 104, 192, 18, 12, "Spell level 3"),
-    Combo(2065, 69, 214, 34, 12, "Spell slot 4"),
-    Combo(2069, 104, 214, 18, 12, "Spell level 4"),
+    Group("Magic", 67, 137, 66, 101),
+    Combo(2062, 69, 148, 41, 12, "Spell slot 1"),
+    Combo(2066, 111, 148, 20, 12, "Spell level 1"),
+    Combo(2063, 69, 170, 41, 12, "Spell slot 2"),
+    Combo(2067, 111, 170, 20, 12, "Spell level 2"),
+    Combo(2064, 69, 192, 41, 12, "Spell slot 3"),
+    Combo(2068, 111, 192, 20, 12, "Spell level 3"),
+    Combo(2065, 69, 214, 41, 12, "Spell slot 4"),
+    Combo(2069, 111, 214, 20, 12, "Spell level 4"),
 
-    Group("Item", 127, 137, 91, 101),
-    Combo(1057, 131, 148, 83, 12, "Item slot 1"),
-    Check(2070, "Equipped", 131, 160, 44, 10, "Equipped, item slot 1"),
-    Check(2074, "Cracked", 175, 160, 40, 10, "Cracked, item slot 1"),
-    Combo(1058, 131, 170, 83, 12, "Item slot 2"),
-    Check(2071, "Equipped", 131, 182, 44, 10, "Equipped, item slot 2"),
-    Check(2075, "Cracked", 175, 182, 40, 10, "Cracked, item slot 2"),
-    Combo(1059, 131, 192, 83, 12, "Item slot 3"),
-    Check(2072, "Equipped", 131, 204, 44, 10, "Equipped, item slot 3"),
-    Check(2076, "Cracked", 175, 204, 40, 10, "Cracked, item slot 3"),
-    Combo(1060, 131, 214, 83, 12, "Item slot 4"),
-    Check(2073, "Equipped", 131, 226, 44, 10, "Equipped, item slot 4"),
-    Check(2077, "Cracked", 175, 226, 40, 10, "Cracked, item slot 4"),
+    Group("Caravan Inventory", 3, 137, 62, 101),
+    Text("List", 5, 149, 30, 8),
+    Combo(1064, 5, 158, 58, 12, "Caravan list"),
+    Text("Set To", 5, 176, 30, 8),
+    Combo(1065, 5, 185, 58, 12, "Set caravan item to"),
 
     Picture(1063, 171, 220, 5, 118, 226, "Unknown force values, double-click", kBorder),
 };
