@@ -1,6 +1,6 @@
 #include "tests/cli/cli_process.h"
 #include "tests/cli/demo_files.h"
-#include "tests/cli/temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

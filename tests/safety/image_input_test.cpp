@@ -9,7 +9,7 @@
 #include "tests/savefile/capture_messenger.h"
 #include "tests/savefile/fake_file_host.h"
 #include "tests/savefile/recording_view.h"
-#include "tests/savefile/temp_dir.h"
+#include "tests/common/temp_dir.h"
 #include "tests/savefile/test_images.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "tests/safety/child_process.h"
 #include "tests/safety/tmpfs_mount.h"
 #include "tests/savefile/capture_messenger.h"
-#include "tests/savefile/temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -5,7 +5,7 @@
 #include "settings/settings_flags.h"
 #include "settings/settings_stream.h"
 #include "tests/safety/child_process.h"
-#include "tests/settings/temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ protected:
     // Every line the program wrote reads back whole.
     void ExpectShortLines(std::string_view name)
     {
-        std::istringstream lines(dir.Read(name));
+        std::istringstream lines(dir.ReadText(name));
         for (std::string line; std::getline(lines, line);)
             EXPECT_LE(line.size(), 256u) << name; // with its CR
     }
@@ -141,7 +141,7 @@ TEST_F(SettingsInputTest, MalformedFilesLoadWithinLimitsAndSaveCleanly)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        dir.Write("tavrel.cvn", c.text);
+        dir.WriteText("tavrel.cvn", c.text);
         const Loaded loaded = Load();
         EXPECT_EQ(loaded.Recent(), c.recent);
         EXPECT_EQ(loaded.settings.default_name, c.default_name);
@@ -154,8 +154,8 @@ TEST_F(SettingsInputTest, MalformedFilesLoadWithinLimitsAndSaveCleanly)
 
 TEST_F(SettingsInputTest, BinaryGarbageInBothFilesLoadsAndSavesCleanly)
 {
-    dir.Write("tavrel.cvn", Garbage(1 << 16));
-    dir.Write("offset.cvn", "TYPE_OFF<\r\n" + Garbage(1 << 16));
+    dir.WriteText("tavrel.cvn", Garbage(1 << 16));
+    dir.WriteText("offset.cvn", "TYPE_OFF<\r\n" + Garbage(1 << 16));
     const Loaded loaded = Load();
     EXPECT_LE(RecentCount(loaded.settings.recent), kRecentSlots);
     Save(loaded);
@@ -190,7 +190,7 @@ TEST_F(SettingsInputTest, AnUnwritableProgramDirectoryStartsWithDefaultsAndKeeps
 {
     if (geteuid() == 0 && !CanDropToNobody())
         GTEST_SKIP() << "running as root without a \"nobody\" user to check as";
-    dir.Write("tavrel.cvn", "AUTORECENT\r\n");
+    dir.WriteText("tavrel.cvn", "AUTORECENT\r\n");
     fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
@@ -207,7 +207,7 @@ TEST_F(SettingsInputTest, AnUnwritableProgramDirectoryStartsWithDefaultsAndKeeps
     ASSERT_TRUE(result);
     // The readable file counts; the missing offsets file could not be created.
     EXPECT_EQ(*result, "BOWIE 8");
-    EXPECT_EQ(dir.Read("tavrel.cvn"), "AUTORECENT\r\n");
+    EXPECT_EQ(dir.ReadText("tavrel.cvn"), "AUTORECENT\r\n");
     EXPECT_FALSE(fs::exists(dir.Path() / "offset.cvn"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }

@@ -2,7 +2,7 @@
 
 #include "tests/savefile/capture_messenger.h"
 #include "tests/savefile/faulty_file_system.h"
-#include "tests/savefile/temp_dir.h"
+#include "tests/common/temp_dir.h"
 #include "tests/savefile/test_images.h"
 
 #include <gtest/gtest.h>

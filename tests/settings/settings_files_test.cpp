@@ -2,7 +2,7 @@
 
 #include "settings/settings_flags.h"
 #include "settings/settings_stream.h"
-#include "tests/settings/temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +75,8 @@ TEST_F(SettingsFilesTest, FirstRunCreatesBothFilesAndWritesBowie)
     EXPECT_EQ(offsets.size(), 5u);
 
     Save();
-    EXPECT_EQ(dir.Read("tavrel.cvn"), std::string(kHeader) + std::string(kBowie));
-    EXPECT_EQ(dir.Read("offset.cvn"), kEmptyOffsets);
+    EXPECT_EQ(dir.ReadText("tavrel.cvn"), std::string(kHeader) + std::string(kBowie));
+    EXPECT_EQ(dir.ReadText("offset.cvn"), kEmptyOffsets);
 }
 
 TEST_F(SettingsFilesTest, EveryGroupIsWrittenInOrder)
@@ -107,7 +107,7 @@ TEST_F(SettingsFilesTest, EveryGroupIsWrittenInOrder)
                                  "\r\n"
                                  "STARTSF\r\n"
                                  "\r\n";
-    EXPECT_EQ(dir.Read("tavrel.cvn"), expected);
+    EXPECT_EQ(dir.ReadText("tavrel.cvn"), expected);
 
     // Read back into a fresh state, it gives the same file again.
     const Settings written = settings;
@@ -119,7 +119,7 @@ TEST_F(SettingsFilesTest, EveryGroupIsWrittenInOrder)
     EXPECT_EQ(settings.default_name, written.default_name);
     EXPECT_EQ(game, GameMode::ShiningForce);
     Save();
-    EXPECT_EQ(dir.Read("tavrel.cvn"), expected);
+    EXPECT_EQ(dir.ReadText("tavrel.cvn"), expected);
 }
 
 // A settings file as a user may have left it, read at start-up and written back at exit.
@@ -163,17 +163,17 @@ TEST_F(SettingsFilesTest, SettingsFileReadAndWrittenBack)
         SCOPED_TRACE(c.name);
         settings = {};
         game = GameMode::ShiningForce2;
-        dir.Write("tavrel.cvn", c.file);
+        dir.WriteText("tavrel.cvn", c.file);
         Load();
         EXPECT_EQ(game, c.game);
         Save();
-        EXPECT_EQ(dir.Read("tavrel.cvn"), c.written);
+        EXPECT_EQ(dir.ReadText("tavrel.cvn"), c.written);
     }
 }
 
 TEST_F(SettingsFilesTest, RecentListFillsSlotsInFileOrder)
 {
-    dir.Write("tavrel.cvn", "RECENT<\r\n/new.gs0\r\n/older.gs0\r\n/oldest.gs0\r\n>\r\n");
+    dir.WriteText("tavrel.cvn", "RECENT<\r\n/new.gs0\r\n/older.gs0\r\n/oldest.gs0\r\n>\r\n");
     Load();
     EXPECT_EQ(RecentPaths(), (std::vector<std::string>{"/new.gs0", "/older.gs0", "/oldest.gs0"}));
     EXPECT_EQ(settings.recent.menu_items, 0);
@@ -181,7 +181,7 @@ TEST_F(SettingsFilesTest, RecentListFillsSlotsInFileOrder)
 
 TEST_F(SettingsFilesTest, UserOffsetsAreReadAfterBuiltInsAndWrittenBackInOrder)
 {
-    dir.Write("offset.cvn", "* Tavrel file types and hex offsets\r\n"
+    dir.WriteText("offset.cvn", "* Tavrel file types and hex offsets\r\n"
                             "\r\n"
                             "TYPE_OFF<\r\n"
                             "zs? 2A0\r\n"
@@ -199,7 +199,7 @@ TEST_F(SettingsFilesTest, UserOffsetsAreReadAfterBuiltInsAndWrittenBackInOrder)
 
     AddOffsetEntry(offsets, "kes", 68728, 1, false);
     Save();
-    EXPECT_EQ(dir.Read("offset.cvn"), "* Tavrel file types and hex offsets\r\n"
+    EXPECT_EQ(dir.ReadText("offset.cvn"), "* Tavrel file types and hex offsets\r\n"
                                       "\r\n"
                                       "TYPE_OFF<\r\n"
                                       "zs? 2A0 0\r\n"
@@ -213,7 +213,7 @@ TEST_F(SettingsFilesTest, EmptyOffsetTableWritesNoList)
 {
     offsets.clear();
     SaveOffsets(stream, offsets);
-    EXPECT_EQ(dir.Read("offset.cvn"), "* Tavrel file types and hex offsets\r\n\r\n");
+    EXPECT_EQ(dir.ReadText("offset.cvn"), "* Tavrel file types and hex offsets\r\n\r\n");
 }
 
 TEST_F(SettingsFilesTest, FilesLiveInTheProgramDirectory)
@@ -226,7 +226,7 @@ TEST_F(SettingsFilesTest, FilesLiveInTheProgramDirectory)
 
     std::filesystem::current_path(elsewhere.Path());
     Save();
-    EXPECT_EQ(dir.Read("tavrel.cvn"), std::string(kHeader) + std::string(kBowie));
+    EXPECT_EQ(dir.ReadText("tavrel.cvn"), std::string(kHeader) + std::string(kBowie));
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
 }
 
@@ -240,25 +240,25 @@ TEST_F(SettingsFilesTest, MissingProgramDirectoryUsesTheCurrentOne)
     SettingsStream missing_directory;
     missing_directory.SetProgramDirectory(dir.File("gone"));
     SaveSettings(missing_directory, settings, game, offsets);
-    EXPECT_EQ(current.Read("tavrel.cvn"), std::string(kHeader) + std::string(kBowie));
-    EXPECT_EQ(current.Read("offset.cvn"), kEmptyOffsets);
+    EXPECT_EQ(current.ReadText("tavrel.cvn"), std::string(kHeader) + std::string(kBowie));
+    EXPECT_EQ(current.ReadText("offset.cvn"), kEmptyOffsets);
 }
 
 TEST_F(SettingsFilesTest, UnwritableSettingsFileKeepsItAndStillWritesOffsets)
 {
     // A folder in the settings file's place cannot be written, whoever runs the test.
     std::filesystem::create_directory(dir.Path() / "tavrel.cvn");
-    dir.Write("offset.cvn", "old");
+    dir.WriteText("offset.cvn", "old");
     Load();
     Save();
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "tavrel.cvn"));
-    EXPECT_EQ(dir.Read("offset.cvn"), kEmptyOffsets);
+    EXPECT_EQ(dir.ReadText("offset.cvn"), kEmptyOffsets);
 }
 
 TEST_F(SettingsFilesTest, UnwritableProgramDirectoryKeepsOldFiles)
 {
-    dir.Write("tavrel.cvn", "AUTORECENT\r\n");
-    dir.Write("offset.cvn", "TYPE_OFF<\r\nzs? 2A0 0\r\n>\r\n");
+    dir.WriteText("tavrel.cvn", "AUTORECENT\r\n");
+    dir.WriteText("offset.cvn", "TYPE_OFF<\r\nzs? 2A0 0\r\n>\r\n");
     Load();
     settings.flags = 0;
     offsets.clear();
@@ -268,7 +268,7 @@ TEST_F(SettingsFilesTest, UnwritableProgramDirectoryKeepsOldFiles)
     fs::permissions(dir.Path(),
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    dir.Write("probe", "x");
+    dir.WriteText("probe", "x");
     const bool still_writable = fs::exists(dir.Path() / "probe");
     if (!still_writable)
         Save();
@@ -276,8 +276,8 @@ TEST_F(SettingsFilesTest, UnwritableProgramDirectoryKeepsOldFiles)
     if (still_writable)
         GTEST_SKIP() << "this user may write into read-only folders";
 
-    EXPECT_EQ(dir.Read("tavrel.cvn"), "AUTORECENT\r\n");
-    EXPECT_EQ(dir.Read("offset.cvn"), "TYPE_OFF<\r\nzs? 2A0 0\r\n>\r\n");
+    EXPECT_EQ(dir.ReadText("tavrel.cvn"), "AUTORECENT\r\n");
+    EXPECT_EQ(dir.ReadText("offset.cvn"), "TYPE_OFF<\r\nzs? 2A0 0\r\n>\r\n");
 }
 
 } // namespace

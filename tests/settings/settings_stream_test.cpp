@@ -1,6 +1,6 @@
 #include "settings/settings_stream.h"
 
-#include "tests/settings/temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -172,7 +172,7 @@ TEST_F(SettingsStreamTest, ReadsTheGrammar)
 {
     for (const GrammarCase &c : GrammarCases()) {
         SCOPED_TRACE(c.name);
-        dir.Write("case.cvn", c.text);
+        dir.WriteText("case.cvn", c.text);
         stream.OpenForReading(dir.File("case.cvn"));
         EXPECT_EQ(ReadAll(), c.reports);
         EXPECT_EQ(stream.ReadEntry(), kEnd);
@@ -183,7 +183,7 @@ TEST_F(SettingsStreamTest, ReadsTheGrammar)
 
 TEST_F(SettingsStreamTest, ReadEndLeavesItemIndexAndStaysAtEnd)
 {
-    dir.Write("case.cvn", "L<\r\na\r\nb\r\n");
+    dir.WriteText("case.cvn", "L<\r\na\r\nb\r\n");
     stream.OpenForReading(dir.File("case.cvn"));
     ASSERT_EQ(ReadAll().size(), 2u);
     EXPECT_EQ(stream.ItemIndex(), 1);
@@ -196,7 +196,7 @@ TEST_F(SettingsStreamTest, ReadEndLeavesItemIndexAndStaysAtEnd)
 
 TEST_F(SettingsStreamTest, CloseEndsReadingAndEmptiesTexts)
 {
-    dir.Write("case.cvn", "A=1\r\nB=2\r\n");
+    dir.WriteText("case.cvn", "A=1\r\nB=2\r\n");
     stream.OpenForReading(dir.File("case.cvn"));
     ASSERT_EQ(stream.ReadEntry(), kEntry);
     stream.Close();
@@ -211,10 +211,10 @@ TEST_F(SettingsStreamTest, OpenForReadingCreatesAMissingFileAndKeepsAnExistingOn
     EXPECT_EQ(stream.ReadEntry(), kEnd);
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "new.cvn"));
 
-    dir.Write("old.cvn", "K=V\r\n");
+    dir.WriteText("old.cvn", "K=V\r\n");
     stream.OpenForReading(dir.File("old.cvn"));
     stream.Close();
-    EXPECT_EQ(dir.Read("old.cvn"), "K=V\r\n");
+    EXPECT_EQ(dir.ReadText("old.cvn"), "K=V\r\n");
 }
 
 TEST_F(SettingsStreamTest, UnopenableFileGivesNoReportsAndIgnoresWrites)
@@ -233,14 +233,14 @@ TEST_F(SettingsStreamTest, UnopenableFileGivesNoReportsAndIgnoresWrites)
 
 TEST_F(SettingsStreamTest, FailedWriteLeavesTheOldFile)
 {
-    dir.Write("out.cvn", "K=old\r\n");
+    dir.WriteText("out.cvn", "K=old\r\n");
     {
         FileSizeLimit full_disk(16);
         stream.OpenForWriting(dir.File("out.cvn"));
         stream.WriteEntry("K", std::string(100, 'n'));
         stream.Close();
     }
-    EXPECT_EQ(dir.Read("out.cvn"), "K=old\r\n");
+    EXPECT_EQ(dir.ReadText("out.cvn"), "K=old\r\n");
     EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"out.cvn"});
 }
 
@@ -256,7 +256,7 @@ TEST_F(SettingsStreamTest, WriteOverADirectoryLeavesIt)
 
 TEST_F(SettingsStreamTest, WritersEmitExactBytesWithCrLf)
 {
-    dir.Write("out.cvn", "old content that must go\r\n");
+    dir.WriteText("out.cvn", "old content that must go\r\n");
     stream.OpenForWriting(dir.File("out.cvn"));
     stream.WriteEntry("* header");
     stream.WriteLine("");
@@ -270,7 +270,7 @@ TEST_F(SettingsStreamTest, WritersEmitExactBytesWithCrLf)
     stream.WriteListPart("nothing", -1);
     stream.Close();
 
-    EXPECT_EQ(dir.Read("out.cvn"), "* header\r\n"
+    EXPECT_EQ(dir.ReadText("out.cvn"), "* header\r\n"
                                    "\r\n"
                                    "NAME_EN=BOWIE\r\n"
                                    "EMPTY=\r\n"

@@ -21,7 +21,7 @@ public:
         std::random_device random;
         do {
             path_ = std::filesystem::temp_directory_path() /
-                    ("tavrel-savefile-" + std::to_string(random()));
+                    ("tavrel-test-" + std::to_string(random()));
         } while (!std::filesystem::create_directory(path_));
     }
     ~TempDir()
@@ -32,6 +32,7 @@ public:
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;
 
+    const std::filesystem::path &Path() const { return path_; }
     std::string File(std::string_view name) const { return (path_ / name).string(); }
 
     void Write(std::string_view name, const std::vector<std::uint8_t> &bytes) const
@@ -40,12 +41,22 @@ public:
             .write(reinterpret_cast<const char *>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     }
+    void WriteText(std::string_view name, std::string_view text) const
+    {
+        std::ofstream(path_ / name, std::ios::binary)
+            .write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
     std::vector<std::uint8_t> Read(std::string_view name) const
     {
         std::ifstream in(path_ / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    // The names of the folder's entries, to show that no temporary file stayed.
+    std::string ReadText(std::string_view name) const
+    {
+        std::ifstream in(path_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The names of the folder's entries, to show that nothing was left behind.
     std::set<std::string> Names() const
     {
         std::set<std::string> names;
