@@ -523,8 +523,12 @@ void DialogWindow::addControl(const ControlTemplate &control)
 {
     QWidget *widget = createControl(control);
     widget->setObjectName(QString::number(control.id));
-    widget->setAccessibleName(
-        Latin1(control.accessible.empty() ? control.text : control.accessible));
+    const QString name = Latin1(control.accessible.empty() ? control.text : control.accessible);
+    widget->setAccessibleName(name);
+    // On Linux Qt names a drop-down list by the entry it shows; the description
+    // still tells a screen reader which list it is.
+    if (control.kind == ControlKind::DropDownList)
+        widget->setAccessibleDescription(name);
     widget->setGeometry(mapDialogRect(QRect(control.x, control.y, control.w, control.h)));
     widget->setAttribute(Qt::WA_TransparentForMouseEvents, IsPassive(control.kind));
     widget->setHidden(control.flags & kHidden);
