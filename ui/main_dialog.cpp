@@ -51,6 +51,7 @@ constexpr std::array kShiningForce2Controls{
 constexpr int kCaptionAndMenuLift = 40;
 
 constexpr std::string_view kOpenedEnding = "gme";
+constexpr std::string_view kOpenOption = "--open";
 
 FileChooserRequest ChooserRequest(const FileDialogRequest &request)
 {
@@ -262,11 +263,19 @@ void MainDialog::OpenCommandLineFiles()
 {
     CommandLine line(commandLine_);
     line.NextCommandLineToken(); // the program's own path
+    // "--open PATH" opens a file of any name: a file manager passes the save
+    // state the user double-clicked that way.
+    bool openNext = false;
     while (const std::optional<std::string> argument = line.NextCommandLineToken()) {
-        if (EndsWithText(*argument, kOpenedEnding)) {
+        if (!openNext && *argument == kOpenOption) {
+            openNext = true;
+            continue;
+        }
+        if (openNext || EndsWithText(*argument, kOpenedEnding)) {
             FileCommandContext context = FileContext();
             OpenSnapSave(context, *argument);
         }
+        openNext = false;
     }
 }
 

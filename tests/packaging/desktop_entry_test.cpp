@@ -57,7 +57,7 @@ TEST(DesktopEntryTest, StartsTheEditorWithTheFileItIsGiven)
 {
     const auto keys = EntryKeys(kEntry);
     const std::map<std::string, std::string> expected{
-        {"Type", "Application"},      {"Name", "Tavrel"},    {"Exec", "tavrel %f"},
+        {"Type", "Application"},      {"Name", "Tavrel"},    {"Exec", "tavrel --open %f"},
         {"Icon", "tavrel"},           {"Terminal", "false"}, {"Categories", "Game;Utility;"},
         {"StartupWMClass", "tavrel"},
     };

@@ -70,7 +70,7 @@ TEST_F(InstallDesktopTest, AddsProgramEntryIconsAndTypeThenLeavesNoTrace)
 
     const std::string entry = ReadText(share_ / "applications/tavrel.desktop");
     const fs::path program = installed_ / "bin/tavrel";
-    EXPECT_EQ(LineStarting(entry, "Exec="), "Exec=\"" + program.string() + "\" %f");
+    EXPECT_EQ(LineStarting(entry, "Exec="), "Exec=\"" + program.string() + "\" --open %f");
     EXPECT_EQ(LineStarting(entry, "TryExec="), "TryExec=" + program.string());
     if (RunCommand("command -v desktop-file-validate").status == 0) {
         const CommandResult valid =

@@ -255,6 +255,18 @@ const CommandLineCase kCommandLineCases[] = {
      {},
      0},
     {"FailedFileIsReportedAndTheNextTried", {"b.gme"}, "@/gone.gme @/b.gme", "b.gme", {"b.gme"}, 1},
+    {"OpenOptionOpensTheNextArgumentWhateverItsEnding",
+     {"a.gs0", "b.gs0"},
+     "--open @/a.gs0 @/b.gs0",
+     "a.gs0",
+     {"a.gs0"},
+     0},
+    {"OpenOptionThenAQuotedPath",
+     {"my saves/c.gs0", "d.gme"},
+     "--open \"@/my saves/c.gs0\" @/d.gme",
+     "d.gme",
+     {"d.gme", "my saves/c.gs0"},
+     0},
 };
 
 INSTANTIATE_TEST_SUITE_P(MainDialog, CommandLineTest, ::testing::ValuesIn(kCommandLineCases),
