@@ -55,10 +55,9 @@ bool StartsWithHexPrefix(std::string_view text)
            DigitValue(text[2]) < 16;
 }
 
-// A number read the way scanf reads "%X" (base 16) or "%d" (base 10): white
-// space, an optional sign, for base 16 an optional "0x", then digits. None
-// when there is no digit; magnitudes above 32 bits come back saturated.
-std::optional<std::int64_t> TakeNumber(std::string_view &text, int base)
+// What scanf passes over before the digits: white space, a sign and, for base
+// 16, a "0x" that a digit follows. True for a '-'.
+bool TakeNumberStart(std::string_view &text, int base)
 {
     SkipWhite(text);
     const bool negative = !text.empty() && text.front() == '-';
@@ -66,6 +65,15 @@ std::optional<std::int64_t> TakeNumber(std::string_view &text, int base)
         text.remove_prefix(1);
     if (base == 16 && StartsWithHexPrefix(text))
         text.remove_prefix(2);
+    return negative;
+}
+
+// A number read the way scanf reads "%X" (base 16) or "%d" (base 10): white
+// space, an optional sign, for base 16 an optional "0x", then digits. None
+// when there is no digit; magnitudes above 32 bits come back saturated.
+std::optional<std::int64_t> TakeNumber(std::string_view &text, int base)
+{
+    const bool negative = TakeNumberStart(text, base);
     std::uint64_t magnitude = 0;
     std::size_t length = 0;
     for (; length < text.size() && DigitValue(text[length]) < base; ++length) {
@@ -93,6 +101,15 @@ std::string UpperHex(std::int32_t value)
 }
 
 } // namespace
+
+std::int32_t ReadHexOffset(std::string_view text)
+{
+    const bool negative = TakeNumberStart(text, 16);
+    std::uint32_t value = 0;
+    for (; !text.empty() && DigitValue(text.front()) < 16; text.remove_prefix(1))
+        value = value * 16 + static_cast<std::uint32_t>(DigitValue(text.front()));
+    return static_cast<std::int32_t>(negative ? 0u - value : value);
+}
 
 OffsetEntry &AddOffsetEntry(OffsetTable &table, std::string pattern, std::int32_t roster_offset,
                             int game, bool hard_coded)

@@ -42,6 +42,12 @@ std::int32_t LookupOffset(const OffsetTable &table, const std::optional<std::str
 // The five entries every run starts with.
 void RegisterBuiltInOffsets(OffsetTable &table);
 
+// The number at the start of text, read the way scanf reads "%X": white
+// space, an optional sign, an optional "0x" before a digit, then hex digits up
+// to the first other character; 0 when there is no digit. As with the 32-bit
+// scanf, a longer number keeps its low 32 bits and '-' negates it.
+std::int32_t ReadHexOffset(std::string_view text);
+
 // The index of the first entry whose pattern is exactly this text ('*' is not
 // a wildcard here) for this game.
 std::optional<std::size_t> FindOffsetEntry(const OffsetTable &table, std::string_view pattern,

@@ -25,44 +25,6 @@ QString Latin1(std::string_view text)
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
-bool IsWhite(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// The number at the start of text, read the way scanf reads "%X": white
-// space, an optional sign, an optional "0x" before a digit, then hex digits up
-// to the first other character; 0 when there is no digit. Like the 32-bit
-// scanf, a longer number keeps its low 32 bits and '-' negates it.
-std::int32_t ReadHexOffset(std::string_view text)
-{
-    std::size_t at = 0;
-    while (at < text.size() && IsWhite(text[at]))
-        ++at;
-    const bool negative = at < text.size() && text[at] == '-';
-    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
-        ++at;
-    if (text.substr(at, 2) == "0x" || text.substr(at, 2) == "0X") {
-        if (at + 2 < text.size() && HexDigit(text[at + 2]) >= 0)
-            at += 2;
-    }
-    std::uint32_t value = 0;
-    for (; at < text.size() && HexDigit(text[at]) >= 0; ++at)
-        value = value * 16 + static_cast<std::uint32_t>(HexDigit(text[at]));
-    return static_cast<std::int32_t>(negative ? 0u - value : value);
-}
-
 QString HexText(std::size_t value)
 {
     return QString::number(value, 16).toUpper();
