@@ -3,6 +3,7 @@
 #include "resources/dialog_templates.h"
 #include "savefile/path_ops.h"
 #include "ui/editor_state.h"
+#include "ui/latin1.h"
 #include "ui/prompter.h"
 #include "ui/secondary_dialogs.h"
 
@@ -19,11 +20,6 @@ constexpr int kCancel = 2;
 constexpr int kOffsetList = 1278;
 
 const QString kProgramCaption = QStringLiteral("Tavrel");
-
-QString Latin1(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
 
 QString HexText(std::size_t value)
 {

@@ -3,6 +3,7 @@
 #include "core/character_record.h"
 #include "ui/dialog_window.h"
 #include "ui/editor_state.h"
+#include "ui/latin1.h"
 
 #include <QString>
 
@@ -14,7 +15,7 @@ void FillCharacterList(DialogWindow &dialog, int listId, int select, EditorState
     for (int i = 0; i < kRosterCount; ++i) {
         const auto record = RecordSpan(state.image, state.roster, state.game, i);
         const std::string name = record ? ReadName(*record) : std::string();
-        dialog.addListItem(listId, QString::fromLatin1(name.data(), qsizetype(name.size())));
+        dialog.addListItem(listId, Latin1(name));
     }
     dialog.selectListItem(listId, select);
 }

@@ -4,6 +4,7 @@
 #include "ui/dialog_edit.h"
 #include "ui/dialog_template.h"
 #include "ui/images.h"
+#include "ui/latin1.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,11 +30,6 @@
 #include <vector>
 
 namespace {
-
-QString Latin1(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
 
 // value * numerator / denominator, rounded half away from zero like Win32's MulDiv.
 int MulDiv(int value, int numerator, int denominator)

@@ -1,12 +1,13 @@
 #include "ui/item_panels.h"
 
+#include "core/caravan_compaction.h"
 #include "core/character_record.h"
 #include "core/name_tables.h"
-#include "core/caravan_compaction.h"
 #include "ui/control_ids.h"
 #include "ui/current_record.h"
 #include "ui/dialog_window.h"
 #include "ui/editor_state.h"
+#include "ui/latin1.h"
 
 #include <QString>
 
@@ -19,7 +20,7 @@ QString CaravanEntryText(std::uint8_t code)
     const std::optional<std::string_view> name = NameForCode(CaravanItemNames(), code);
     if (!name)
         return QStringLiteral("Unknown (%1)").arg(int(code));
-    return QString::fromLatin1(name->data(), qsizetype(name->size()));
+    return Latin1(*name);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ui/control_ids.h"
 #include "ui/editor_state.h"
 #include "ui/images.h"
+#include "ui/latin1.h"
 #include "ui/name_combos.h"
 #include "ui/path_text.h"
 #include "ui/prompter.h"
@@ -208,8 +209,7 @@ void MainDialog::UpdateTitle()
 {
     const QString file = state_.image.path ? PathToText(BaseName(*state_.image.path)) : QString();
     const std::string_view game = GameName(state_.game);
-    window_.setCaption(QStringLiteral("Tavrel - %1 - %2")
-                           .arg(file, QString::fromLatin1(game.data(), qsizetype(game.size()))));
+    window_.setCaption(QStringLiteral("Tavrel - %1 - %2").arg(file, Latin1(game)));
 }
 
 bool MainDialog::AutoSearch() const

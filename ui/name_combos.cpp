@@ -4,6 +4,7 @@
 #include "core/record_layout.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_window.h"
+#include "ui/latin1.h"
 
 #include <QString>
 
@@ -16,7 +17,7 @@ void FillList(DialogWindow &window, int id, std::span<const std::string_view> na
 {
     window.resetList(id);
     for (std::string_view name : names)
-        window.addListItem(id, QString::fromLatin1(name.data(), qsizetype(name.size())));
+        window.addListItem(id, Latin1(name));
     window.selectListItem(id, 0);
 }
 
