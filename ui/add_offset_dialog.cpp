@@ -2,6 +2,7 @@
 
 #include "resources/dialog_templates.h"
 #include "savefile/path_ops.h"
+#include "ui/control_ids.h"
 #include "ui/editor_state.h"
 #include "ui/latin1.h"
 #include "ui/prompter.h"
@@ -12,12 +13,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr int kExtension = 1275;
-constexpr int kOffset = 1276;
-constexpr int kAdd = 3;
-constexpr int kCancel = 2;
-constexpr int kOffsetList = 1278;
 
 const QString kProgramCaption = QStringLiteral("Tavrel");
 
@@ -37,19 +32,19 @@ AddOffsetDialog::AddOffsetDialog(QWidget *owner, EditorState &state, Prompter &p
     window_.setCaption(QStringLiteral("Add an offset for %1").arg(Latin1(GameName(state_.game))));
     const std::optional<std::string> extension =
         state_.image.path ? FileExtension(*state_.image.path) : std::nullopt;
-    window_.setBytes(kExtension, extension.value_or(std::string()));
-    window_.setText(kOffset, HexText(state_.roster.base.value_or(0)));
+    window_.setBytes(ids::kOffsetExtension, extension.value_or(std::string()));
+    window_.setText(ids::kOffsetHex, HexText(state_.roster.base.value_or(0)));
     for (const OffsetEntry &entry : state_.offsets)
-        window_.addListItem(kOffsetList, Latin1(FormatOffsetListLine(entry)));
+        window_.addListItem(ids::kOffsetList, Latin1(FormatOffsetListLine(entry)));
 }
 
 bool AddOffsetDialog::Command(int id)
 {
-    if (id == kCancel) {
+    if (id == ids::kExit) {
         window_.end(0);
         return true;
     }
-    if (id == kAdd) {
+    if (id == ids::kAdd) {
         if (ApplyAddOffset())
             window_.end(0);
         return true;
@@ -59,8 +54,8 @@ bool AddOffsetDialog::Command(int id)
 
 bool AddOffsetDialog::ApplyAddOffset()
 {
-    const std::string extension = window_.bytes(kExtension);
-    const std::int32_t offset = ReadHexOffset(window_.bytes(kOffset));
+    const std::string extension = window_.bytes(ids::kOffsetExtension);
+    const std::int32_t offset = ReadHexOffset(window_.bytes(ids::kOffsetHex));
     const std::optional<std::size_t> existing =
         FindOffsetEntry(state_.offsets, extension, state_.game);
     if (!existing) {

@@ -2,16 +2,13 @@
 
 #include "resources/dialog_templates.h"
 #include "settings/recent_list.h"
+#include "ui/control_ids.h"
 #include "ui/editor_state.h"
 #include "ui/secondary_dialogs.h"
 
 #include <array>
 
 namespace {
-
-constexpr int kClearRecent = 1181;
-constexpr int kOk = 1052;
-constexpr int kClose = 2;
 
 struct OptionBox
 {
@@ -21,9 +18,9 @@ struct OptionBox
 
 // In the order the boxes are set when the dialog opens. NOCONFIRM has no box.
 constexpr std::array kOptionBoxes{
-    OptionBox{.id = 1183, .bit = AUTOSEARCH},
-    OptionBox{.id = 1180, .bit = AUTORECENT},
-    OptionBox{.id = 1279, .bit = SWITCHCHECK},
+    OptionBox{.id = ids::kAutoSearchBox, .bit = AUTOSEARCH},
+    OptionBox{.id = ids::kAutoRecentBox, .bit = AUTORECENT},
+    OptionBox{.id = ids::kSwitchCheckBox, .bit = SWITCHCHECK},
 };
 
 const OptionBox *FindOptionBox(int id)
@@ -53,11 +50,11 @@ bool ConfigDialog::Command(int id)
         StoreOption(id, box->bit);
         return true;
     }
-    if (id == kClearRecent) {
+    if (id == ids::kClearRecent) {
         ClearRecent(state_.settings.recent, recentMenu_);
         return true;
     }
-    if (id == kOk || id == kClose) {
+    if (id == ids::kOk || id == ids::kExit) {
         window_.end(0);
         return true;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Control and command identifiers of the main dialog (template 102, menu 103).
+// Control and command identifiers of the dialogs and of the main menu.
 namespace ids {
 
 // Controls.
@@ -38,7 +38,7 @@ inline constexpr int kCaravanList = 1064;
 inline constexpr int kCaravanSetTo = 1065;
 inline constexpr int kPicture = 1063;
 
-// Commands.
+// Commands. Every dialog ends on 2 (Exit, Cancel, Esc, the close box) and 1052 (OK).
 inline constexpr int kExit = 2;
 inline constexpr int kOk = 1052;
 inline constexpr int kOpen = 40006;
@@ -52,5 +52,24 @@ inline constexpr int kHealAll = 40029;
 inline constexpr int kPrepareToLevel = 40030;
 inline constexpr int kFixAllEquipment = 40031;
 inline constexpr int kAllOfTheAbove = 40032;
+
+// About (template 114).
+inline constexpr int kVersionLine = 1096;
+
+// Configuration (template 142).
+inline constexpr int kAutoRecentBox = 1180;
+inline constexpr int kClearRecent = 1181;
+inline constexpr int kAutoSearchBox = 1183;
+inline constexpr int kSwitchCheckBox = 1279;
+
+// Unknown force values (template 169).
+inline constexpr int kRawCharacterList = 1274;
+inline constexpr int kLastReportingRawEdit = 1268; // 1269-1273 report nothing
+
+// Add an Offset (template 170).
+inline constexpr int kAdd = 3;
+inline constexpr int kOffsetExtension = 1275;
+inline constexpr int kOffsetHex = 1276;
+inline constexpr int kOffsetList = 1278;
 
 } // namespace ids

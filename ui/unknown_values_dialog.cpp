@@ -3,6 +3,7 @@
 #include "core/record_layout.h"
 #include "resources/dialog_templates.h"
 #include "ui/character_list.h"
+#include "ui/control_ids.h"
 #include "ui/editor_state.h"
 #include "ui/secondary_dialogs.h"
 
@@ -10,12 +11,8 @@
 
 namespace {
 
-constexpr int kCharacterList = 1274;
-constexpr int kClose = 2;
-constexpr int kOk = 1052;
 // Edits 1265-1268 report here too; being hidden, they are never filled, and
 // they stand for no byte, so nothing is written for them.
-constexpr int kLastReportingEdit = 1268;
 
 } // namespace
 
@@ -29,23 +26,23 @@ UnknownValuesDialog::UnknownValuesDialog(QWidget *owner, EditorState &state)
         if (auto *edit = qobject_cast<QLineEdit *>(window_.control(row.edit)))
             edit->setReadOnly(!UnlabelledByteOffset(state_.game, row.edit));
     }
-    FillCharacterList(window_, kCharacterList, 0, state_);
+    FillCharacterList(window_, ids::kRawCharacterList, 0, state_);
     state_.roster.dialog_record = 0;
     ShowUnknownValues();
 }
 
 bool UnknownValuesDialog::Command(int id, Notification notification)
 {
-    if (id == kClose || id == kOk) {
+    if (id == ids::kExit || id == ids::kOk) {
         window_.end(0);
         return true;
     }
-    if (id >= kFirstUnlabelledEdit && id <= kLastReportingEdit) {
+    if (id >= kFirstUnlabelledEdit && id <= ids::kLastReportingRawEdit) {
         if (state_.roster.Located() && !state_.sync_guard)
             WriteUnknownValue(id);
         return true;
     }
-    if (id == kCharacterList) {
+    if (id == ids::kRawCharacterList) {
         if (notification == Notification::SelChange)
             PickRecord();
         return true;
@@ -55,7 +52,7 @@ bool UnknownValuesDialog::Command(int id, Notification notification)
 
 void UnknownValuesDialog::PickRecord()
 {
-    const int picked = window_.listSelection(kCharacterList);
+    const int picked = window_.listSelection(ids::kRawCharacterList);
     if (picked < 0 || picked >= kRosterCount)
         return;
     state_.roster.dialog_record = picked;

@@ -2,6 +2,7 @@
 
 #include "tests/ui/recording_prompter.h"
 #include "tests/ui/ui_test_helpers.h"
+#include "ui/control_ids.h"
 #include "ui/editor_state.h"
 #include "ui/secondary_dialogs.h"
 
@@ -21,12 +22,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-
-constexpr int kExtension = 1275;
-constexpr int kOffset = 1276;
-constexpr int kAdd = 3;
-constexpr int kCancel = 2;
-constexpr int kList = 1278;
 
 constexpr GameMode kSf2 = GameMode::ShiningForce2;
 constexpr GameMode kSf = GameMode::ShiningForce;
@@ -72,14 +67,14 @@ protected:
     void Add(GameMode game, const QString &extension)
     {
         Open(game);
-        Type(kExtension, extension);
-        Click(kAdd);
+        Type(ids::kOffsetExtension, extension);
+        Click(ids::kAdd);
     }
 
     std::vector<QString> ListLines()
     {
         std::vector<QString> lines;
-        auto *list = qobject_cast<QListWidget *>(dialog->window().control(kList));
+        auto *list = qobject_cast<QListWidget *>(dialog->window().control(ids::kOffsetList));
         for (int row = 0; row < list->count(); ++row)
             lines.push_back(list->item(row)->text());
         return lines;
@@ -110,11 +105,11 @@ TEST_F(AddOffsetDialogTest, OffersTheFoundRosterAndAddsIt)
 {
     Open();
     EXPECT_EQ(dialog->window().windowTitle(), u"Add an offset for Shining Force II"_s);
-    EXPECT_EQ(Text(kExtension), u"zs3"_s);
-    EXPECT_EQ(Text(kOffset), u"2A0"_s);
+    EXPECT_EQ(Text(ids::kOffsetExtension), u"zs3"_s);
+    EXPECT_EQ(Text(ids::kOffsetHex), u"2A0"_s);
     EXPECT_EQ(ListLines(), kBuiltInLines);
 
-    Click(kAdd);
+    Click(ids::kAdd);
     EXPECT_FALSE(IsOpen());
     EXPECT_TRUE(prompter.calls.empty());
     ASSERT_EQ(state.offsets.size(), 6u);
@@ -143,11 +138,11 @@ TEST_F(AddOffsetDialogTest, ControlsSitWhereTheTemplatePutsThem)
         QString text;
     };
     const Place places[] = {
-        {kExtension, QRect(12, 88, 30, 12), u"zs3"_s},
-        {kOffset, QRect(57, 88, 45, 12), u"2A0"_s},
-        {kAdd, QRect(112, 88, 50, 14), u"Add"_s},
-        {kCancel, QRect(167, 88, 50, 14), u"Cancel"_s},
-        {kList, QRect(13, 139, 121, 51), QString()},
+        {ids::kOffsetExtension, QRect(12, 88, 30, 12), u"zs3"_s},
+        {ids::kOffsetHex, QRect(57, 88, 45, 12), u"2A0"_s},
+        {ids::kAdd, QRect(112, 88, 50, 14), u"Add"_s},
+        {ids::kExit, QRect(167, 88, 50, 14), u"Cancel"_s},
+        {ids::kOffsetList, QRect(13, 139, 121, 51), QString()},
     };
     for (const Place &place : places) {
         SCOPED_TRACE(place.id);
@@ -182,7 +177,7 @@ TEST_F(AddOffsetDialogTest, CaptionNamesTheCurrentGame)
 {
     Open(kSf);
     EXPECT_EQ(dialog->window().windowTitle(), u"Add an offset for Shining Force"_s);
-    Click(kAdd);
+    Click(ids::kAdd);
     EXPECT_EQ(state.offsets.back().game, 1);
 }
 
@@ -231,8 +226,8 @@ TEST_F(AddOffsetDialogTest, RefusedAddLeavesTheBuiltInEntryAlone)
     EXPECT_EQ(state.offsets.front().roster_offset, 0x10C78);
     EXPECT_TRUE(state.offsets.front().hard_coded);
     // Still open: the user may type another extension.
-    Type(kExtension, u"gs9"_s);
-    Click(kAdd);
+    Type(ids::kOffsetExtension, u"gs9"_s);
+    Click(ids::kAdd);
     EXPECT_FALSE(IsOpen());
     EXPECT_EQ(state.offsets.back().pattern, "gs9");
 }
@@ -240,10 +235,10 @@ TEST_F(AddOffsetDialogTest, RefusedAddLeavesTheBuiltInEntryAlone)
 TEST_F(AddOffsetDialogTest, SamePatternForTheOtherGameIsANewEntry)
 {
     Open(kSf2);
-    Click(kAdd);
+    Click(ids::kAdd);
     Open(kSf);
-    Type(kOffset, u"BD2A"_s);
-    Click(kAdd);
+    Type(ids::kOffsetHex, u"BD2A"_s);
+    Click(ids::kAdd);
     EXPECT_TRUE(prompter.calls.empty());
     ASSERT_EQ(state.offsets.size(), 7u);
     EXPECT_EQ(state.offsets[5].roster_offset, 0x2A0);
@@ -265,7 +260,7 @@ TEST_F(AddOffsetDialogTest, UserEntryIsOverwrittenInPlaceOnlyOnOk)
     EXPECT_EQ(state.offsets[5].roster_offset, 0x100);
 
     prompter.ok_cancel_answers = {true};
-    Click(kAdd);
+    Click(ids::kAdd);
     EXPECT_FALSE(IsOpen());
     ASSERT_EQ(state.offsets.size(), 7u);
     EXPECT_EQ(state.offsets[5].pattern, "zs3");
@@ -297,9 +292,9 @@ TEST_F(AddOffsetDialogTest, OffsetFieldReadsLikeScanfHex)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         Open();
-        Type(kOffset, c.typed);
-        Type(kExtension, u"t"_s + QString::number(state.offsets.size()));
-        Click(kAdd);
+        Type(ids::kOffsetHex, c.typed);
+        Type(ids::kOffsetExtension, u"t"_s + QString::number(state.offsets.size()));
+        Click(ids::kAdd);
         EXPECT_FALSE(IsOpen());
         EXPECT_EQ(state.offsets.back().roster_offset, c.offset);
     }
@@ -310,11 +305,11 @@ TEST_F(AddOffsetDialogTest, WithoutARosterOrAnExtension)
     state.roster.Clear();
     state.image.path = "/saves/slot";
     Open();
-    EXPECT_EQ(Text(kOffset), u"0"_s);
-    EXPECT_EQ(Text(kExtension), QString());
+    EXPECT_EQ(Text(ids::kOffsetHex), u"0"_s);
+    EXPECT_EQ(Text(ids::kOffsetExtension), QString());
     state.image.path = "/saves.old/slot";
     Open();
-    EXPECT_EQ(Text(kExtension), u"old/slot"_s);
+    EXPECT_EQ(Text(ids::kOffsetExtension), u"old/slot"_s);
 }
 
 TEST_F(AddOffsetDialogTest, CancelAndEscCloseWithoutAdding)
@@ -325,7 +320,7 @@ TEST_F(AddOffsetDialogTest, CancelAndEscCloseWithoutAdding)
         if (escape)
             QTest::keyClick(&dialog->window(), Qt::Key_Escape);
         else
-            Click(kCancel);
+            Click(ids::kExit);
         EXPECT_FALSE(IsOpen());
         EXPECT_EQ(state.offsets.size(), 5u);
     }
@@ -335,7 +330,7 @@ TEST_F(AddOffsetDialogTest, RunsModally)
 {
     const auto ran = WhenModalOpens([](QWidget *modal) {
         auto *window = static_cast<DialogWindow *>(modal);
-        QTest::mouseClick(qobject_cast<QPushButton *>(window->control(kAdd)), Qt::LeftButton);
+        QTest::mouseClick(qobject_cast<QPushButton *>(window->control(ids::kAdd)), Qt::LeftButton);
     });
     state.game = kSf2;
     RunAddOffsetDialog(nullptr, state, prompter);

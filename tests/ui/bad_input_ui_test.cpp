@@ -34,9 +34,6 @@ using namespace Qt::StringLiterals;
 constexpr GameMode kSf2 = GameMode::ShiningForce2;
 
 // The Add an Offset dialog's controls.
-constexpr int kExtension = 1275;
-constexpr int kOffset = 1276;
-constexpr int kAdd = 3;
 
 // Paths are bytes; the user sees them as UTF-8, an undecodable byte as U+FFFD.
 QString Shown(const std::string &path)
@@ -350,9 +347,10 @@ TEST_F(BadInputUiTest, AddedPatternsAreKeptAsTypedAndOnlySoundOnesReadBack)
                 edit->selectAll();
                 TypeText(edit, text.isEmpty() ? u"\b"_s : text);
             };
-            type(kExtension, pattern);
-            type(kOffset, u"2A0"_s);
-            QTest::mouseClick(qobject_cast<QPushButton *>(window->control(kAdd)), Qt::LeftButton);
+            type(ids::kOffsetExtension, pattern);
+            type(ids::kOffsetHex, u"2A0"_s);
+            QTest::mouseClick(qobject_cast<QPushButton *>(window->control(ids::kAdd)),
+                              Qt::LeftButton);
         });
         Click(ids::kAddOffset);
         ASSERT_TRUE(*added);

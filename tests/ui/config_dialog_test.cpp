@@ -2,6 +2,7 @@
 
 #include "resources/dialog_templates.h"
 #include "tests/ui/ui_test_helpers.h"
+#include "ui/control_ids.h"
 #include "ui/editor_state.h"
 #include "ui/recent_submenu.h"
 #include "ui/secondary_dialogs.h"
@@ -20,19 +21,14 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int kAutoRecent = 1180;
-constexpr int kClearRecent = 1181;
-constexpr int kAutoSearch = 1183;
-constexpr int kSwitchCheck = 1279;
-constexpr int kOk = 1052;
-
 struct Box
 {
     int id;
     SettingsFlags bit;
 };
-constexpr std::array kBoxes{Box{kAutoRecent, AUTORECENT}, Box{kAutoSearch, AUTOSEARCH},
-                            Box{kSwitchCheck, SWITCHCHECK}};
+constexpr std::array kBoxes{Box{ids::kAutoRecentBox, AUTORECENT},
+                            Box{ids::kAutoSearchBox, AUTOSEARCH},
+                            Box{ids::kSwitchCheckBox, SWITCHCHECK}};
 
 // The main window's Recent submenu, built from the recent list as at start-up.
 class ConfigDialogTest : public ::testing::Test
@@ -105,12 +101,13 @@ TEST_F(ConfigDialogTest, ControlsSitWhereTheTemplatePutsThem)
         QString text;
     };
     const Place places[] = {
-        {kAutoRecent, QRect(3, 3, 128, 8), u"Auto load most recent file on startup"_s},
-        {kClearRecent, QRect(3, 15, 79, 14), u"Clear recent list"_s},
-        {kAutoSearch, QRect(3, 30, 117, 20),
+        {ids::kAutoRecentBox, QRect(3, 3, 128, 8), u"Auto load most recent file on startup"_s},
+        {ids::kClearRecent, QRect(3, 15, 79, 14), u"Clear recent list"_s},
+        {ids::kAutoSearchBox, QRect(3, 30, 117, 20),
          u"Perform search with default name on startup if no file offset."_s},
-        {kSwitchCheck, QRect(3, 52, 124, 21), u"Start Tavrel in the last used mode (SF/SF2)"_s},
-        {kOk, QRect(155, 75, 44, 14), u"OK"_s},
+        {ids::kSwitchCheckBox, QRect(3, 52, 124, 21),
+         u"Start Tavrel in the last used mode (SF/SF2)"_s},
+        {ids::kOk, QRect(155, 75, 44, 14), u"OK"_s},
     };
     for (const Place &place : places) {
         SCOPED_TRACE(place.id);
@@ -118,7 +115,7 @@ TEST_F(ConfigDialogTest, ControlsSitWhereTheTemplatePutsThem)
         // Multi-line boxes wrap their text at spaces.
         EXPECT_EQ(window.text(place.id).replace(u'\n', u' '), place.text);
     }
-    EXPECT_TRUE(qobject_cast<QPushButton *>(window.control(kOk))->isDefault());
+    EXPECT_TRUE(qobject_cast<QPushButton *>(window.control(ids::kOk))->isDefault());
 }
 
 TEST_F(ConfigDialogTest, TickedBoxKeepsItsBitHoweverTheDialogCloses)
@@ -132,7 +129,7 @@ TEST_F(ConfigDialogTest, TickedBoxKeepsItsBitHoweverTheDialogCloses)
             Click(box.id);
             EXPECT_TRUE(Checked(box.id));
             if (way == Way::Ok)
-                Click(kOk);
+                Click(ids::kOk);
             else if (way == Way::Escape)
                 QTest::keyClick(&dialog->window(), Qt::Key_Escape);
             else
@@ -168,12 +165,12 @@ TEST_F(ConfigDialogTest, ClearRecentListEmptiesTheListAndTheMenu)
     ASSERT_EQ(RecentItems(), 3);
     state.settings.flags = AUTORECENT;
     Open();
-    Click(kClearRecent);
+    Click(ids::kClearRecent);
     EXPECT_EQ(RecentCount(state.settings.recent), 0);
     EXPECT_EQ(state.settings.recent.menu_items, 0);
     EXPECT_EQ(RecentItems(), 0);
     EXPECT_TRUE(dialog->window().isVisible());
-    Click(kClearRecent); // nothing left to clear
+    Click(ids::kClearRecent); // nothing left to clear
     EXPECT_EQ(RecentItems(), 0);
     EXPECT_EQ(state.settings.flags, AUTORECENT);
     // The menu grows again from nothing.
@@ -185,7 +182,7 @@ TEST_F(ConfigDialogTest, RunsModally)
 {
     const auto ran = WhenModalOpens([](QWidget *modal) {
         auto *window = static_cast<DialogWindow *>(modal);
-        ClickCheckBox(qobject_cast<QCheckBox *>(window->control(kAutoSearch)));
+        ClickCheckBox(qobject_cast<QCheckBox *>(window->control(ids::kAutoSearchBox)));
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     RunConfigDialog(nullptr, state, recentMenu);

@@ -6,6 +6,7 @@
 #include "tests/ui/editor_fixture.h"
 #include "tests/ui/ui_test_helpers.h"
 #include "ui/config_dialog.h"
+#include "ui/control_ids.h"
 #include "ui/editor_state.h"
 #include "ui/recent_submenu.h"
 
@@ -26,12 +27,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-
-constexpr int kAutoRecent = 1180;
-constexpr int kClearRecent = 1181;
-constexpr int kAutoSearch = 1183;
-constexpr int kSwitchCheck = 1279;
-constexpr int kOffsetList = 1278;
 
 constexpr std::string_view kEmptyOffsets = "* Tavrel file types and hex offsets\r\n"
                                            "\r\n"
@@ -127,7 +122,7 @@ TEST_F(SettingsPersistenceTest, ClearRecentListLeavesNoRecentListAtExit)
     Write("tavrel.cvn", "RECENT<\r\n/saves/a.gs0\r\n/saves/b.gs1\r\n>\r\nNAME_EN=SARAH\r\n");
     Start();
     ASSERT_EQ(main.subMenu({0, 5})->actions().size(), 2);
-    Configure({kClearRecent});
+    Configure({ids::kClearRecent});
     EXPECT_TRUE(main.subMenu({0, 5})->actions().isEmpty());
     Exit();
     EXPECT_EQ(Read("tavrel.cvn"), "* Tavrel Corvane data\r\n\r\nNAME_EN=SARAH\r\n\r\n");
@@ -140,7 +135,7 @@ TEST_F(SettingsPersistenceTest, SwitchCheckWritesStartSfOnlyInShiningForce)
         QFile::remove(PathOf("tavrel.cvn"));
         state.game = GameMode::ShiningForce2;
         Start();
-        Configure({kSwitchCheck});
+        Configure({ids::kSwitchCheckBox});
         state.game = game;
         Exit();
         const std::string startSf = game == GameMode::ShiningForce ? "STARTSF\r\n\r\n" : "";
@@ -154,7 +149,7 @@ TEST_F(SettingsPersistenceTest, NoConfirmSurvivesTheDialog)
 {
     Write("tavrel.cvn", "NOCONFIRM\r\nAUTOSEARCH\r\nNAME_EN=BOWIE\r\n");
     Start();
-    Configure({kAutoSearch, kAutoRecent, kAutoRecent});
+    Configure({ids::kAutoSearchBox, ids::kAutoRecentBox, ids::kAutoRecentBox});
     Exit();
     EXPECT_EQ(Read("tavrel.cvn"), "* Tavrel Corvane data\r\n\r\nNOCONFIRM\r\n\r\n"
                                   "NAME_EN=BOWIE\r\n\r\n");
@@ -206,7 +201,7 @@ TEST_F(ProgramRunTest, OffsetsAndOptionsComeBackAtTheNextStart)
     });
     const auto configured = WhenModalOpens([](QWidget *modal) {
         auto *config = static_cast<DialogWindow *>(modal);
-        ClickCheckBox(qobject_cast<QCheckBox *>(config->control(kAutoRecent)));
+        ClickCheckBox(qobject_cast<QCheckBox *>(config->control(ids::kAutoRecentBox)));
         QTest::mouseClick(qobject_cast<QPushButton *>(config->control(1052)), Qt::LeftButton);
     });
     Trigger(40023);
@@ -238,7 +233,7 @@ TEST_F(ProgramRunTest, OffsetsAndOptionsComeBackAtTheNextStart)
     EXPECT_EQ(state.settings.flags, AUTORECENT);
     std::vector<QString> lines;
     WithAddOffsetDialog([&lines](DialogWindow &offsets) {
-        auto *list = qobject_cast<QListWidget *>(offsets.control(kOffsetList));
+        auto *list = qobject_cast<QListWidget *>(offsets.control(ids::kOffsetList));
         for (int row = 0; row < list->count(); ++row)
             lines.push_back(list->item(row)->text());
         QTest::keyClick(&offsets, Qt::Key_Escape);

@@ -3,6 +3,7 @@
 #include "tests/ui/editor_fixture.h"
 #include "tests/ui/ui_test_helpers.h"
 #include "tools/demo_state.h"
+#include "ui/control_ids.h"
 #include "ui/editor_state.h"
 #include "ui/secondary_dialogs.h"
 
@@ -21,8 +22,6 @@
 namespace {
 
 using namespace Qt::StringLiterals;
-
-constexpr int kList = 1274;
 
 // Each shown edit and the record byte it stands for, by game.
 struct EditByte
@@ -93,7 +92,7 @@ protected:
     // A user's pick in the open list.
     void Pick(int row)
     {
-        auto *combo = qobject_cast<QComboBox *>(dialog->window().control(kList));
+        auto *combo = qobject_cast<QComboBox *>(dialog->window().control(ids::kRawCharacterList));
         combo->showPopup();
         combo->view()->setCurrentIndex(combo->model()->index(row, 0));
         QTest::keyClick(combo->view(), Qt::Key_Return);
@@ -123,9 +122,10 @@ TEST_F(UnknownValuesDialogTest, OpensOnRecordZeroWhicheverCharacterTheMainDialog
         EXPECT_EQ(dialog->window().windowTitle(), u"Unknown force values"_s);
         EXPECT_EQ(state.roster.dialog_record, 0);
         EXPECT_EQ(state.roster.current, 5);
-        EXPECT_EQ(dialog->window().listCount(kList), 30);
-        EXPECT_EQ(dialog->window().listSelection(kList), 0);
-        EXPECT_EQ(Text(kList), game == GameMode::ShiningForce ? u"Max"_s : u"BOWIE"_s);
+        EXPECT_EQ(dialog->window().listCount(ids::kRawCharacterList), 30);
+        EXPECT_EQ(dialog->window().listSelection(ids::kRawCharacterList), 0);
+        EXPECT_EQ(Text(ids::kRawCharacterList),
+                  game == GameMode::ShiningForce ? u"Max"_s : u"BOWIE"_s);
         ExpectShows(0);
         // Showing writes every shown byte back unchanged.
         EXPECT_EQ(state.image.bytes, before);
@@ -139,7 +139,8 @@ TEST_F(UnknownValuesDialogTest, ControlsSitWhereTheTemplatePutsThem)
     DialogWindow &window = dialog->window();
     EXPECT_FALSE(window.windowIcon().isNull());
     EXPECT_EQ(window.size(), window.mapDialogRect(QRect(0, 0, 207, 66)).size());
-    EXPECT_EQ(window.control(kList)->geometry(), window.mapDialogRect(QRect(5, 5, 60, 12)));
+    EXPECT_EQ(window.control(ids::kRawCharacterList)->geometry(),
+              window.mapDialogRect(QRect(5, 5, 60, 12)));
     for (int id = 1250; id <= 1273; ++id) {
         const int place = id - 1250;
         const int row = place / 8;
@@ -298,7 +299,7 @@ TEST_F(UnknownValuesFromTheEditorTest, ChangesAreSavedWithTheFileAndShownAgain)
     Pick(1061, 5);
     QString shownName;
     WithDialog([&](DialogWindow &unknown) {
-        shownName = unknown.text(kList);
+        shownName = unknown.text(ids::kRawCharacterList);
         auto *edit = qobject_cast<QLineEdit *>(unknown.control(1259));
         edit->setFocus();
         edit->selectAll();
