@@ -147,15 +147,20 @@ bool RealFileSystem::Write(std::FILE *file, std::span<const std::uint8_t> data)
     return data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
 }
 
-bool RealFileSystem::Sync(std::FILE *file)
+bool FlushToDisk(std::FILE *file)
 {
-    if (std::fflush(file) != 0)
+    if (std::fflush(file) != 0 || std::ferror(file))
         return false;
 #ifdef _WIN32
     return _commit(_fileno(file)) == 0;
 #else
     return fsync(fileno(file)) == 0;
 #endif
+}
+
+bool RealFileSystem::Sync(std::FILE *file)
+{
+    return FlushToDisk(file);
 }
 
 bool RealFileSystem::Close(std::FILE *file)

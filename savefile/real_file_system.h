@@ -2,6 +2,12 @@
 
 #include "savefile/file_system.h"
 
+#include <cstdio>
+
+// Flushes the stream and the system's buffers through to the disk; false when
+// that or any earlier write failed.
+bool FlushToDisk(std::FILE *file);
+
 // The file-system steps on the real disk: stdio for the data, std::filesystem
 // for names, the platform's call for flushing to the disk.
 class RealFileSystem : public FileSystem

@@ -1,13 +1,9 @@
 #include "settings/settings_stream.h"
 
+#include "savefile/real_file_system.h"
+
 #include <filesystem>
 #include <system_error>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -19,18 +15,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 std::string TempPathFor(const std::string &path)
 {
     return path + ".tmp";
-}
-
-// Flushes the stream and the system's buffers; false when any write failed.
-bool FlushToDisk(std::FILE *file)
-{
-    if (std::fflush(file) != 0 || std::ferror(file))
-        return false;
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    return fsync(fileno(file)) == 0;
-#endif
 }
 
 // The first run of characters other than `separator`: the key of an entry or
