@@ -6,10 +6,7 @@
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
 #include "tests/safety/child_process.h"
-#include "tests/savefile/capture_messenger.h"
-#include "tests/savefile/fake_file_host.h"
-#include "tests/savefile/recording_view.h"
-#include "tests/common/temp_dir.h"
+#include "tests/savefile/file_commands_fixture.h"
 #include "tests/savefile/test_images.h"
 
 #include <gtest/gtest.h>
@@ -51,53 +48,15 @@ SaveImage Loaded(std::vector<std::uint8_t> bytes)
     return image;
 }
 
-class ImageInputTest : public ::testing::Test
+class ImageInputTest : public FileCommandsFixture
 {
 protected:
-    ImageInputTest()
-    {
-        RegisterBuiltInOffsets(offsets);
-        host.auto_search = true;
-    }
+    ImageInputTest() { host.auto_search = true; }
 
-    FileCommandContext Context()
-    {
-        return {.image = image,
-                .roster = roster,
-                .game = game,
-                .offsets = offsets,
-                .default_name = default_name,
-                .dialogs = dialogs,
-                .host = host,
-                .messenger = messenger,
-                .view = view};
-    }
-    void Open(const std::string &path)
-    {
-        FileCommandContext context = Context();
-        OpenSnapSave(context, path);
-    }
-    void Save()
-    {
-        FileCommandContext context = Context();
-        SaveSnapSave(context);
-    }
     std::vector<Shown> Refused(std::string_view what, const std::string &path, const char *caption)
     {
         return {{std::string(what) + " '" + path + "'", caption}};
     }
-
-    TempDir dir;
-    SaveImage image;
-    Roster roster;
-    GameMode game = GameMode::ShiningForce2;
-    OffsetTable offsets;
-    std::string default_name = "BOWIE";
-    FileDialogMemory dialogs;
-    std::vector<std::string> log;
-    FakeFileHost host{log};
-    CaptureMessenger messenger;
-    RecordingView view{log};
 };
 
 TEST_F(ImageInputTest, FilesTooShortForARosterOpenAndSaveBackUnchanged)

@@ -2,10 +2,7 @@
 
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
-#include "tests/savefile/capture_messenger.h"
-#include "tests/savefile/fake_file_host.h"
-#include "tests/savefile/recording_view.h"
-#include "tests/common/temp_dir.h"
+#include "tests/savefile/file_commands_fixture.h"
 #include "tests/savefile/test_images.h"
 
 #include <gtest/gtest.h>
@@ -17,52 +14,11 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class FileCommandsTest : public ::testing::Test
+class FileCommandsTest : public FileCommandsFixture
 {
 protected:
-    FileCommandsTest() { RegisterBuiltInOffsets(offsets); }
-
-    FileCommandContext Context()
-    {
-        return {.image = image,
-                .roster = roster,
-                .game = game,
-                .offsets = offsets,
-                .default_name = default_name,
-                .dialogs = dialogs,
-                .host = host,
-                .messenger = messenger,
-                .view = view};
-    }
-    void Open(std::optional<std::string> path)
-    {
-        FileCommandContext context = Context();
-        OpenSnapSave(context, std::move(path));
-    }
-    void Save()
-    {
-        FileCommandContext context = Context();
-        SaveSnapSave(context);
-    }
-    void SaveAs()
-    {
-        FileCommandContext context = Context();
-        SaveSnapSaveAs(context);
-    }
     // The dialog's answer when the user picks `name` in the temporary folder.
     FileDialogResult Pick(const std::string &name) const { return {dir.File(name), name}; }
-
-    TempDir dir;
-    SaveImage image;
-    Roster roster;
-    GameMode game = GameMode::ShiningForce2;
-    OffsetTable offsets;
-    std::string default_name = "BOWIE";
-    FileDialogMemory dialogs;
-    Log log;
-    FakeFileHost host{log};
-    CaptureMessenger messenger;
-    RecordingView view{log};
 };
 
 TEST_F(FileCommandsTest, OpeningAKnownKindLocatesTheRosterAtOnce)

@@ -1,8 +1,8 @@
 #include "savefile/save_image.h"
 
+#include "tests/common/temp_dir.h"
 #include "tests/savefile/capture_messenger.h"
 #include "tests/savefile/faulty_file_system.h"
-#include "tests/common/temp_dir.h"
 #include "tests/savefile/test_images.h"
 
 #include <gtest/gtest.h>
