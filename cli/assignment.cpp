@@ -1,8 +1,8 @@
 #include "cli/assignment.h"
 
-#include "core/caravan_compaction.h"
 #include "cli/number_text.h"
 #include "cli/opened_save.h"
+#include "core/caravan_compaction.h"
 #include "core/character_record.h"
 #include "core/name_tables.h"
 

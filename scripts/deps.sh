@@ -2,7 +2,7 @@
 # build needs, and only those that are missing.
 tavrel_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                  qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev
-                 desktop-file-utils)
+                 desktop-file-utils clang-format)
 
 tavrel_install() {
     local missing=()

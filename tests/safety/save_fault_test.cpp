@@ -6,10 +6,10 @@
 #include "settings/settings_files.h"
 #include "settings/settings_flags.h"
 #include "settings/settings_stream.h"
+#include "tests/common/temp_dir.h"
 #include "tests/safety/child_process.h"
 #include "tests/safety/tmpfs_mount.h"
 #include "tests/savefile/capture_messenger.h"
-#include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

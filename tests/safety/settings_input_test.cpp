@@ -4,8 +4,8 @@
 #include "settings/settings_files.h"
 #include "settings/settings_flags.h"
 #include "settings/settings_stream.h"
-#include "tests/safety/child_process.h"
 #include "tests/common/temp_dir.h"
+#include "tests/safety/child_process.h"
 
 #include <gtest/gtest.h>
 

@@ -182,15 +182,15 @@ TEST_F(SettingsFilesTest, RecentListFillsSlotsInFileOrder)
 TEST_F(SettingsFilesTest, UserOffsetsAreReadAfterBuiltInsAndWrittenBackInOrder)
 {
     dir.WriteText("offset.cvn", "* Tavrel file types and hex offsets\r\n"
-                            "\r\n"
-                            "TYPE_OFF<\r\n"
-                            "zs? 2A0\r\n"
-                            "not-an-offset\r\n"
-                            "gs5 10c78 1\r\n"
-                            ">\r\n"
-                            "OTHER<\r\n"
-                            "xx 10 0\r\n"
-                            ">\r\n");
+                                "\r\n"
+                                "TYPE_OFF<\r\n"
+                                "zs? 2A0\r\n"
+                                "not-an-offset\r\n"
+                                "gs5 10c78 1\r\n"
+                                ">\r\n"
+                                "OTHER<\r\n"
+                                "xx 10 0\r\n"
+                                ">\r\n");
     Load();
     ASSERT_EQ(offsets.size(), 7u);
     EXPECT_EQ(FormatOffsetLine(offsets[5]), "zs? 2A0 0");
@@ -200,13 +200,13 @@ TEST_F(SettingsFilesTest, UserOffsetsAreReadAfterBuiltInsAndWrittenBackInOrder)
     AddOffsetEntry(offsets, "kes", 68728, 1, false);
     Save();
     EXPECT_EQ(dir.ReadText("offset.cvn"), "* Tavrel file types and hex offsets\r\n"
-                                      "\r\n"
-                                      "TYPE_OFF<\r\n"
-                                      "zs? 2A0 0\r\n"
-                                      "gs5 10C78 1\r\n"
-                                      "kes 10C78 1\r\n"
-                                      ">\r\n"
-                                      "\r\n");
+                                          "\r\n"
+                                          "TYPE_OFF<\r\n"
+                                          "zs? 2A0 0\r\n"
+                                          "gs5 10C78 1\r\n"
+                                          "kes 10C78 1\r\n"
+                                          ">\r\n"
+                                          "\r\n");
 }
 
 TEST_F(SettingsFilesTest, EmptyOffsetTableWritesNoList)

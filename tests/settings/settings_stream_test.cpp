@@ -271,13 +271,13 @@ TEST_F(SettingsStreamTest, WritersEmitExactBytesWithCrLf)
     stream.Close();
 
     EXPECT_EQ(dir.ReadText("out.cvn"), "* header\r\n"
-                                   "\r\n"
-                                   "NAME_EN=BOWIE\r\n"
-                                   "EMPTY=\r\n"
-                                   "AUTORECENT\r\n"
-                                   "RECENT<\r\n"
-                                   "C:\\saves\\a.gs0\r\n"
-                                   ">\r\n");
+                                       "\r\n"
+                                       "NAME_EN=BOWIE\r\n"
+                                       "EMPTY=\r\n"
+                                       "AUTORECENT\r\n"
+                                       "RECENT<\r\n"
+                                       "C:\\saves\\a.gs0\r\n"
+                                       ">\r\n");
     EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"out.cvn"});
 }
 
