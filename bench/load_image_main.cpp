@@ -32,8 +32,8 @@ int main(int argc, char **argv)
     }
     StderrMessenger messenger;
     SaveImage image;
-    if (!LoadImage(image, messenger, argv[1]))
+    if (!LoadImage(image, messenger, argv[1]).ok())
         return 1;
-    std::printf("%lld bytes\n", static_cast<long long>(image.size));
+    std::printf("%zu bytes\n", image.bytes.size());
     return 0;
 }

@@ -1,8 +1,7 @@
 #include "cli/assignment.h"
 
 #include "cli/number_text.h"
-#include "cli/opened_save.h"
-#include "core/caravan_compaction.h"
+#include "cli/open_save.h"
 #include "core/character_record.h"
 #include "core/name_tables.h"
 
@@ -172,7 +171,7 @@ std::optional<Assignment> ParseSlotOrParty(GameMode game, std::string_view key,
 class Applier
 {
 public:
-    Applier(OpenedSave &save, std::span<std::uint8_t> record, std::string &problem)
+    Applier(Session &save, std::span<std::uint8_t> record, std::string &problem)
         : save_(save)
         , record_(record)
         , problem_(problem)
@@ -216,14 +215,10 @@ public:
     }
     bool operator()(const SetCaravanEntry &set) const
     {
-        const auto list = CaravanList(save_.image, save_.roster, save_.game);
-        auto count = ReadCaravanCount(save_.image, save_.roster, save_.game);
-        if (!Require(list && count, "the caravan"))
-            return false;
-        const auto entry = static_cast<std::size_t>(set.entry);
-        (*list)[entry] = static_cast<std::uint8_t>(set.code);
-        CompactCaravan(*list, *count, entry);
-        return WriteCaravanCount(save_.image, save_.roster, save_.game, *count);
+        return Require(StoreCaravanEntry(save_, static_cast<std::size_t>(set.entry),
+                                         static_cast<std::uint8_t>(set.code))
+                           .has_value(),
+                       "the caravan");
     }
 
 private:
@@ -234,7 +229,7 @@ private:
         return inside;
     }
 
-    OpenedSave &save_;
+    Session &save_;
     std::span<std::uint8_t> record_;
     std::string &problem_;
 };
@@ -261,7 +256,7 @@ std::optional<Assignment> ParseAssignment(std::string_view text, GameMode game,
     return assignment;
 }
 
-bool ApplyAssignment(OpenedSave &save, int character, const Assignment &assignment,
+bool ApplyAssignment(Session &save, int character, const Assignment &assignment,
                      std::string &problem)
 {
     // A located roster lies wholly inside the image, so the record exists.

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-struct OpenedSave;
+struct Session;
 
 // One FIELD=VALUE of the set command, with its value already turned into the
 // number or code that is stored. Numbers keep all their bits here; the
@@ -65,5 +65,5 @@ std::optional<Assignment> ParseAssignment(std::string_view text, GameMode game,
 // Writes the assignment into the record of `character`, or into the party's
 // gold or caravan; false, with the reason in problem, when those bytes lie
 // outside the file.
-bool ApplyAssignment(OpenedSave &save, int character, const Assignment &assignment,
+bool ApplyAssignment(Session &save, int character, const Assignment &assignment,
                      std::string &problem);

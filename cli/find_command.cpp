@@ -12,7 +12,7 @@ int RunFind(const std::string &file, const std::string &name, Messenger &messeng
 {
     SaveImage image;
     ReadOnlyFileSystem files;
-    if (!LoadImage(image, messenger, file, files))
+    if (!LoadImage(image, messenger, file, files).ok())
         return kExitFileFailed;
     const std::span<const std::uint8_t> bytes = ScanRange(image);
     std::optional<std::size_t> hit = FindName(bytes, name, 0);

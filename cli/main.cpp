@@ -12,7 +12,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <array>
 #include <iostream>
 
 namespace {
@@ -26,20 +25,6 @@ struct Requests
     SetRequest set;
     std::vector<std::string> repair_files;
     LocationOptions repair_location;
-};
-
-struct RepairCommand
-{
-    const char *name;
-    Repair repair;
-    const char *description;
-};
-
-constexpr std::array kRepairCommands{
-    RepairCommand{"heal", Repair::Heal, "Heal all: HP and MP back to their maximum"},
-    RepairCommand{"prepare", Repair::Prepare, "Prepare to Level: experience 99 for everyone"},
-    RepairCommand{"fix", Repair::Fix, "Fix all equipment: no cracked item left"},
-    RepairCommand{"all", Repair::All, "All of the above: heal, fix and prepare"},
 };
 
 // CLI11 reports in several lines; scripts read one line per problem.
@@ -129,14 +114,14 @@ void AddSet(CLI::App &app, SetRequest &set)
 
 void AddRepairs(CLI::App &app, Requests &requests, Repair &chosen)
 {
-    for (const RepairCommand &repair : kRepairCommands) {
-        CLI::App *command = app.add_subcommand(repair.name, repair.description);
+    for (const RepairCommand &repair : RepairCommands()) {
+        const std::string name(repair.name);
+        CLI::App *command = app.add_subcommand(name, std::string(repair.description));
         command->add_option("FILE", requests.repair_files, "Save states")->required();
         AddLocationOptions(*command, requests.repair_location);
         command->callback([&chosen, which = repair.repair] { chosen = which; });
-        command->footer(std::string("Examples:\n  tavrel-cli ") + repair.name +
-                        " slot.gs0 slot.gs1\n  tavrel-cli " + repair.name +
-                        " --game sf1 saves/*.gs0");
+        command->footer("Examples:\n  tavrel-cli " + name + " slot.gs0 slot.gs1\n  tavrel-cli " +
+                        name + " --game sf1 saves/*.gs0");
     }
 }
 

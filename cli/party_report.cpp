@@ -1,6 +1,6 @@
 #include "cli/party_report.h"
 
-#include "cli/opened_save.h"
+#include "cli/open_save.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ CharacterReport ReadCharacter(GameMode game, std::span<const std::uint8_t> recor
 
 } // namespace
 
-PartyReport ReadParty(OpenedSave &save)
+PartyReport ReadParty(Session &save)
 {
     PartyReport party;
     party.path = save.image.path.value_or("");

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-struct OpenedSave;
+struct Session;
 
 // One record as show prints it, decoded by the engine's codecs.
 struct CharacterReport
@@ -41,4 +41,4 @@ struct PartyReport
     std::vector<std::uint8_t> caravan;         // the 64 entries; empty without a caravan
 };
 
-PartyReport ReadParty(OpenedSave &save);
+PartyReport ReadParty(Session &save);

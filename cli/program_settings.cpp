@@ -1,20 +1,14 @@
 #include "cli/program_settings.h"
 
 #include "settings/command_line.h"
-#include "settings/settings_files.h"
+#include "settings/settings_flags.h"
 #include "settings/settings_stream.h"
 
-#include <string_view>
 #include <system_error>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Keys compare exactly, letter case included, as the editor reads them.
-constexpr std::string_view kNameKey = "NAME_EN";
-constexpr std::string_view kStartSfKey = "STARTSF";
-constexpr std::string_view kOffsetsKey = "TYPE_OFF";
 
 // Opens the file only when it exists: opening for reading creates a missing
 // one, and the command line must leave the editor's folder as it found it.
@@ -32,23 +26,17 @@ void ReadSettingsFile(const fs::path &path, ProgramSettings &settings)
     SettingsStream stream;
     if (!OpenExisting(stream, path))
         return;
-    while (stream.ReadEntry() != ReadReport::ReadEnd) {
-        if (stream.Key() == kNameKey)
-            settings.default_name = stream.Value();
-        else if (stream.Key() == kStartSfKey)
-            settings.game = GameMode::ShiningForce;
-    }
+    Settings read;
+    ReadSettings(stream, read, settings.game);
+    if (read.default_name)
+        settings.default_name = *read.default_name;
 }
 
 void ReadOffsetsFile(const fs::path &path, OffsetTable &offsets)
 {
     SettingsStream stream;
-    if (!OpenExisting(stream, path))
-        return;
-    while (stream.ReadEntry() != ReadReport::ReadEnd) {
-        if (stream.Key() == kOffsetsKey)
-            ParseOffsetLine(offsets, stream.Value(), false);
-    }
+    if (OpenExisting(stream, path))
+        ReadOffsets(stream, offsets);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/game_mode.h"
 #include "savefile/offset_table.h"
+#include "settings/settings_files.h"
 
 #include <filesystem>
 #include <string>
@@ -12,7 +13,7 @@
 struct ProgramSettings
 {
     GameMode game = GameMode::ShiningForce2; // Shining Force when STARTSF is present
-    std::string default_name = "BOWIE";      // NAME_EN
+    std::string default_name{kDefaultName};  // NAME_EN
     OffsetTable offsets;                     // built-in entries, then the user's
 };
 

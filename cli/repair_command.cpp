@@ -3,9 +3,8 @@
 #include "cli/batched_file_system.h"
 #include "cli/byte_change.h"
 #include "cli/exit_codes.h"
-#include "cli/opened_save.h"
+#include "cli/open_save.h"
 #include "cli/stderr_messenger.h"
-#include "core/affect_all.h"
 
 #include <array>
 
@@ -17,25 +16,29 @@ struct RepairCounts
     std::size_t bytes = 0;
 };
 
-// The report reads "<file>: <verb> <n> characters<tail> (<m> bytes changed)".
-struct RepairRow
-{
-    bool (*run)(GameMode, std::span<std::uint8_t>);
-    std::string_view verb;
-    std::string_view tail = "";
+constexpr std::array kRepairCommands{
+    RepairCommand{.repair = Repair::Heal,
+                  .name = "heal",
+                  .description = "Heal all: HP and MP back to their maximum",
+                  .verb = "healed"},
+    RepairCommand{.repair = Repair::Prepare,
+                  .name = "prepare",
+                  .description = "Prepare to Level: experience 99 for everyone",
+                  .verb = "prepared",
+                  .tail = " to level"},
+    RepairCommand{.repair = Repair::Fix,
+                  .name = "fix",
+                  .description = "Fix all equipment: no cracked item left",
+                  .verb = "mended the equipment of"},
+    RepairCommand{.repair = Repair::All,
+                  .name = "all",
+                  .description = "All of the above: heal, fix and prepare",
+                  .verb = "repaired"},
 };
 
-// In the order of the enum.
-constexpr std::array kRepairs{
-    RepairRow{.run = HealAll, .verb = "healed"},
-    RepairRow{.run = PrepareToLevel, .verb = "prepared", .tail = " to level"},
-    RepairRow{.run = FixAllEquipment, .verb = "mended the equipment of"},
-    RepairRow{.run = ApplyAllRepairs, .verb = "repaired"},
-};
-
-const RepairRow &RowFor(Repair repair)
+const RepairCommand &CommandFor(Repair repair)
 {
-    return kRepairs[static_cast<std::size_t>(repair)];
+    return kRepairCommands[static_cast<std::size_t>(repair)];
 }
 
 RepairCounts Count(const std::vector<ByteChange> &changes, std::size_t record_size)
@@ -64,12 +67,12 @@ struct Outcome
     std::optional<std::size_t> rename = std::nullopt; // the held rename that puts the file in place
 };
 
-std::string Report(const std::string &file, const RepairRow &row,
+std::string Report(const std::string &file, const RepairCommand &command,
                    const std::vector<ByteChange> &changes, GameMode game)
 {
     const RepairCounts counts = Count(changes, ProfileFor(game).record_size);
-    return file + ": " + std::string(row.verb) + ' ' + Plural(counts.characters, "character") +
-           std::string(row.tail) + " (" + Plural(counts.bytes, "byte") + " changed)\n";
+    return file + ": " + std::string(command.verb) + ' ' + Plural(counts.characters, "character") +
+           std::string(command.tail) + " (" + Plural(counts.bytes, "byte") + " changed)\n";
 }
 
 // The repaired image goes back to disk only when a byte changed.
@@ -77,16 +80,15 @@ std::optional<Outcome> RepairFile(Repair repair, const std::string &file,
                                   const LocationOptions &location, const ProgramSettings &settings,
                                   StderrMessenger &messenger, BatchedFileSystem &files)
 {
-    std::optional<OpenedSave> save =
+    std::optional<Session> save =
         OpenSave(file, SaveAccess::ReadWrite, settings, location, messenger);
     if (!save)
         return std::nullopt;
     const std::span<std::uint8_t> roster = *RosterSpan(save->image, save->roster, save->game);
     const std::vector<std::uint8_t> before(roster.begin(), roster.end());
-    const RepairRow &row = RowFor(repair);
-    row.run(save->game, roster);
+    ApplyRepair(repair, save->game, roster);
     const std::vector<ByteChange> changes = ChangedBytes(before, roster);
-    Outcome outcome{.file = file, .report = Report(file, row, changes, save->game)};
+    Outcome outcome{.file = file, .report = Report(file, CommandFor(repair), changes, save->game)};
     if (!changes.empty()) {
         outcome.rename = files.HeldRenames();
         if (!WriteSave(*save, messenger, files))
@@ -96,6 +98,11 @@ std::optional<Outcome> RepairFile(Repair repair, const std::string &file,
 }
 
 } // namespace
+
+std::span<const RepairCommand> RepairCommands()
+{
+    return kRepairCommands;
+}
 
 int RunRepair(Repair repair, const std::vector<std::string> &files, const LocationOptions &location,
               const ProgramSettings &settings, StderrMessenger &messenger, std::ostream &out)

@@ -1,16 +1,30 @@
 #pragma once
 
 #include "cli/location_options.h"
+#include "core/affect_all.h"
 
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class StderrMessenger;
 struct ProgramSettings;
 
-// The Affect All repairs.
-enum class Repair { Heal, Prepare, Fix, All };
+// How the command line names and reports one repair. The report reads
+// "<file>: <verb> <n> characters<tail> (<m> bytes changed)".
+struct RepairCommand
+{
+    Repair repair;
+    std::string_view name;
+    std::string_view description;
+    std::string_view verb;
+    std::string_view tail = "";
+};
+
+// One per repair, in the order of the enum.
+std::span<const RepairCommand> RepairCommands();
 
 // Runs the repair over every file in turn and prints what it changed in each.
 // A file that cannot be loaded, located or written is told on stderr and

@@ -4,7 +4,7 @@
 #include "cli/byte_change.h"
 #include "cli/exit_codes.h"
 #include "cli/number_text.h"
-#include "cli/opened_save.h"
+#include "cli/open_save.h"
 #include "cli/program_settings.h"
 #include "cli/stderr_messenger.h"
 #include "core/character_record.h"
@@ -37,7 +37,7 @@ std::optional<std::vector<Assignment>> ParseAll(const SetRequest &request, GameM
 }
 
 // A number names a record by index; anything else, the first record with that name.
-std::optional<int> FindCharacter(OpenedSave &save, const std::string &character)
+std::optional<int> FindCharacter(Session &save, const std::string &character)
 {
     if (AllDigits(character))
         return static_cast<int>(*ParseNumber(character));
@@ -48,7 +48,7 @@ std::optional<int> FindCharacter(OpenedSave &save, const std::string &character)
     return std::nullopt;
 }
 
-bool ApplyAll(OpenedSave &save, int character, const std::vector<Assignment> &assignments,
+bool ApplyAll(Session &save, int character, const std::vector<Assignment> &assignments,
               Messenger &messenger)
 {
     for (const Assignment &assignment : assignments) {
@@ -81,7 +81,7 @@ int RunSet(const SetRequest &request, const ProgramSettings &settings, StderrMes
         return kExitUsage;
 
     const SaveAccess access = request.dry_run ? SaveAccess::ReadOnly : SaveAccess::ReadWrite;
-    std::optional<OpenedSave> save =
+    std::optional<Session> save =
         OpenSave(request.file, access, settings, request.location, messenger);
     if (!save)
         return kExitFileFailed;

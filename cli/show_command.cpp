@@ -1,7 +1,7 @@
 #include "cli/show_command.h"
 
 #include "cli/exit_codes.h"
-#include "cli/opened_save.h"
+#include "cli/open_save.h"
 #include "cli/party_json.h"
 #include "cli/party_report.h"
 #include "cli/party_table.h"
@@ -9,7 +9,7 @@
 int RunShow(const ShowRequest &request, const ProgramSettings &settings, Messenger &messenger,
             std::ostream &out)
 {
-    std::optional<OpenedSave> save =
+    std::optional<Session> save =
         OpenSave(request.file, SaveAccess::ReadOnly, settings, request.location, messenger);
     if (!save)
         return kExitFileFailed;

@@ -4,7 +4,6 @@
 
 void StderrMessenger::ShowMessage(std::string_view text, std::string_view)
 {
-    ++messages_shown_;
     std::fprintf(stderr, "tavrel-cli: %.*s\n", static_cast<int>(text.size()), text.data());
 }
 

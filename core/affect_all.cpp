@@ -58,3 +58,18 @@ bool ApplyAllRepairs(GameMode game, std::span<std::uint8_t> roster)
 {
     return HealAll(game, roster) && FixAllEquipment(game, roster) && PrepareToLevel(game, roster);
 }
+
+bool ApplyRepair(Repair repair, GameMode game, std::span<std::uint8_t> roster)
+{
+    switch (repair) {
+    case Repair::Heal:
+        return HealAll(game, roster);
+    case Repair::Prepare:
+        return PrepareToLevel(game, roster);
+    case Repair::Fix:
+        return FixAllEquipment(game, roster);
+    case Repair::All:
+        break;
+    }
+    return ApplyAllRepairs(game, roster);
+}

@@ -23,3 +23,9 @@ bool FixAllEquipment(GameMode game, std::span<std::uint8_t> roster);
 
 // "All of the above": HealAll, FixAllEquipment, PrepareToLevel.
 bool ApplyAllRepairs(GameMode game, std::span<std::uint8_t> roster);
+
+// The Affect All commands, in the order of their menu.
+enum class Repair { Heal, Prepare, Fix, All };
+
+// Runs one of the repairs above.
+bool ApplyRepair(Repair repair, GameMode game, std::span<std::uint8_t> roster);

@@ -7,6 +7,7 @@
 #include "savefile/roster.h"
 #include "savefile/roster_view.h"
 #include "savefile/save_image.h"
+#include "savefile/session.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -76,21 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string typed = input.ConsumeRandomLengthString(12);
     const std::string extension = input.ConsumeRandomLengthString(4);
 
-    SaveImage image;
-    image.path = "slot." + extension;
-    image.bytes = input.ConsumeRemainingBytes<std::uint8_t>();
-    image.size = failed_load ? 0 : static_cast<std::int64_t>(image.bytes.size());
-    image.loaded = !failed_load;
+    Session session;
+    session.game = game;
+    session.image = LoadedImage(input.ConsumeRemainingBytes<std::uint8_t>(), "slot." + extension);
+    session.image.loaded = !failed_load;
+    SaveImage &image = session.image;
+    Roster &roster = session.roster;
 
     OffsetTable offsets;
     RegisterBuiltInOffsets(offsets);
     AddOffsetEntry(offsets, extension, offset, static_cast<int>(game), false);
-    Roster roster;
     std::string default_name = "BOWIE";
     NullView view;
-    RosterContext context{.image = image,
-                          .roster = roster,
-                          .game = game,
+    RosterContext context{.session = session,
                           .offsets = offsets,
                           .typed_name = typed,
                           .default_name = default_name,

@@ -2,7 +2,7 @@
 
 #include "savefile/path_ops.h"
 #include "savefile/roster.h"
-#include "savefile/save_image.h"
+#include "savefile/session.h"
 
 #include <algorithm>
 
@@ -32,16 +32,13 @@ void Remember(FileDialogMemory &memory, FileDialogResult &chosen)
 
 void LocateAfterOpen(FileCommandContext &context)
 {
-    const bool known = LookupOffset(context.offsets, context.image.path, context.game) != -1;
-    if (!context.host.AutoSearch() && !known) {
+    if (!LocatesOnOpen(context.session, context.offsets, context.host.AutoSearch())) {
         // The old positions pointed into the buffer the load replaced.
-        context.roster.Clear();
+        context.session.roster.Clear();
         return;
     }
     const std::string typed = context.host.TypedName();
-    RosterContext roster{.image = context.image,
-                         .roster = context.roster,
-                         .game = context.game,
+    RosterContext roster{.session = context.session,
                          .offsets = context.offsets,
                          .typed_name = typed,
                          .default_name = context.default_name,
@@ -79,7 +76,7 @@ void OpenSnapSave(FileCommandContext &context, std::optional<std::string> path)
         path =
             ChooseFile(context.dialogs, context.host, kAnyExtension, "*.*", FileDialogKind::Open);
     if (path) {
-        if (LoadImage(context.image, context.messenger, *path)) {
+        if (LoadImage(context.session.image, context.messenger, *path).ok()) {
             context.host.PromoteRecent(*path);
             LocateAfterOpen(context);
             context.host.EnableSaveCommands();
@@ -93,17 +90,19 @@ void OpenSnapSave(FileCommandContext &context, std::optional<std::string> path)
 void SaveSnapSave(FileCommandContext &context)
 {
     // Save is only offered once a file was opened, so there is always a path.
-    if (context.image.path)
-        WriteImage(context.image, context.messenger, *context.image.path);
+    const SaveImage &image = context.session.image;
+    if (image.path)
+        (void)WriteImage(image, context.messenger, *image.path);
 }
 
 void SaveSnapSaveAs(FileCommandContext &context)
 {
-    const std::string extension = FileExtension(context.image.path.value_or("")).value_or("");
+    const std::string extension =
+        FileExtension(context.session.image.path.value_or("")).value_or("");
     const std::optional<std::string> chosen = ChooseFile(context.dialogs, context.host, extension,
                                                          "*." + extension, FileDialogKind::Save);
     if (!chosen)
         return;
-    WriteImage(context.image, context.messenger, *chosen);
+    (void)WriteImage(context.session.image, context.messenger, *chosen);
     context.host.PromoteRecent(*chosen);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/game_mode.h"
 #include "savefile/file_host.h"
 #include "savefile/offset_table.h"
 
@@ -10,8 +9,7 @@
 
 class Messenger;
 class RosterView;
-struct Roster;
-struct SaveImage;
+struct Session;
 
 // Shared by the open and the save dialog for the whole run.
 struct FileDialogMemory
@@ -23,9 +21,7 @@ struct FileDialogMemory
 // What the File commands read and change; the window assembles it.
 struct FileCommandContext
 {
-    SaveImage &image;
-    Roster &roster;
-    GameMode game;
+    Session &session;
     const OffsetTable &offsets;
     std::string &default_name;
     FileDialogMemory &dialogs;

@@ -195,3 +195,9 @@ void RealFileSystem::Remove(const std::string &path)
     std::error_code ec;
     fs::remove(path, ec);
 }
+
+FileSystem &DiskFileSystem()
+{
+    static RealFileSystem files;
+    return files;
+}

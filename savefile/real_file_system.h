@@ -27,3 +27,6 @@ public:
     bool Rename(const std::string &from, const std::string &to) override;
     void Remove(const std::string &path) override;
 };
+
+// The real file system, for callers that are not handed another.
+FileSystem &DiskFileSystem();

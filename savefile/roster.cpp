@@ -1,7 +1,10 @@
 #include "savefile/roster.h"
 
+#include "core/byte_codec.h"
+#include "core/record_layout.h"
 #include "savefile/roster_view.h"
 #include "savefile/save_image.h"
+#include "savefile/session.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,11 +39,6 @@ std::optional<std::span<T>> Slice(std::span<T> bytes, std::optional<std::size_t>
     return bytes.subspan(*position, length);
 }
 
-std::size_t RosterLength(GameMode game)
-{
-    return ProfileFor(game).record_size * kRosterCount;
-}
-
 bool HasCaravan(GameMode game)
 {
     return ProfileFor(game).caravan_slots > 0;
@@ -51,7 +49,7 @@ bool HasCaravan(GameMode game)
 void LocateFirstHit(RosterContext &context, std::size_t from)
 {
     const std::optional<std::size_t> hit =
-        FindName(ScanRange(context.image), context.typed_name, from);
+        FindName(ScanRange(context.session.image), context.typed_name, from);
     if (hit)
         SetRosterBase(context, *hit);
 }
@@ -60,9 +58,9 @@ void LocateFirstHit(RosterContext &context, std::size_t from)
 
 std::span<const std::uint8_t> ScanRange(const SaveImage &image)
 {
-    const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(image.size, 0));
-    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(size, image.bytes.size()));
-    return std::span(image.bytes).first(length);
+    if (!image.loaded)
+        return {};
+    return image.bytes;
 }
 
 bool NameMatchesAt(std::span<const std::uint8_t> bytes, std::string_view name, std::size_t position)
@@ -93,14 +91,15 @@ std::optional<std::size_t> FindName(std::span<const std::uint8_t> bytes, std::st
 
 bool RosterFits(const SaveImage &image, GameMode game, std::size_t base)
 {
-    return Inside(image.bytes.size(), base, RosterLength(game));
+    return Inside(image.bytes.size(), base, RosterSize(game));
 }
 
 void LocateRoster(RosterContext &context, bool forced)
 {
-    context.roster.Clear();
+    context.session.roster.Clear();
     if (!forced) {
-        const std::int32_t offset = LookupOffset(context.offsets, context.image.path, context.game);
+        const Session &session = context.session;
+        const std::int32_t offset = LookupOffset(context.offsets, session.image.path, session.game);
         // 0 and -1 both mean "no entry".
         if (offset != -1 && offset != 0) {
             if (offset > 0)
@@ -115,35 +114,36 @@ void LocateRoster(RosterContext &context, bool forced)
 
 void ContinueSearch(RosterContext &context)
 {
-    if (!context.roster.Located())
+    const Roster &roster = context.session.roster;
+    if (!roster.Located())
         return;
     const std::optional<std::size_t> hit =
-        FindName(ScanRange(context.image), context.typed_name, *context.roster.base + 2);
+        FindName(ScanRange(context.session.image), context.typed_name, *roster.base + 2);
     if (hit)
         SetRosterBase(context, *hit);
 }
 
 bool SetRosterBase(RosterContext &context, std::size_t offset)
 {
-    if (!RosterFits(context.image, context.game, offset))
+    Session &session = context.session;
+    if (!RosterFits(session.image, session.game, offset))
         return false;
-    const GameProfile &profile = ProfileFor(context.game);
-    const std::size_t length = context.image.bytes.size();
+    const GameProfile &profile = ProfileFor(session.game);
+    const std::size_t length = session.image.bytes.size();
     Roster roster;
     roster.base = offset;
-    roster.game = context.game;
     roster.current = 0;
     roster.gold = PositionInside(length, offset, profile.gold_offset, kGoldBytes);
-    if (HasCaravan(context.game)) {
+    if (HasCaravan(session.game)) {
         const auto slots = static_cast<std::size_t>(profile.caravan_slots);
         roster.caravan_list = PositionInside(length, offset, profile.caravan_list_offset, slots);
         if (roster.caravan_list)
             roster.caravan_count = PositionInside(length, offset, profile.caravan_count_offset, 1);
     }
-    context.roster = roster;
+    session.roster = roster;
     context.view.ShowCharacter();
     context.view.FillCharacterList(0);
-    if (context.game == GameMode::ShiningForce2)
+    if (session.game == GameMode::ShiningForce2)
         context.view.ShowCaravan(0);
     return true;
 }
@@ -161,7 +161,7 @@ std::optional<std::span<std::uint8_t>> RecordSpan(SaveImage &image, const Roster
 std::optional<std::span<std::uint8_t>> RosterSpan(SaveImage &image, const Roster &roster,
                                                   GameMode game)
 {
-    return Slice(std::span(image.bytes), roster.base, RosterLength(game));
+    return Slice(std::span(image.bytes), roster.base, RosterSize(game));
 }
 
 std::optional<std::uint32_t> ReadGold(const SaveImage &image, const Roster &roster)
@@ -169,8 +169,7 @@ std::optional<std::uint32_t> ReadGold(const SaveImage &image, const Roster &rost
     const auto gold = Slice(std::span(image.bytes), roster.gold, kGoldBytes);
     if (!gold)
         return std::nullopt;
-    const std::span<const std::uint8_t> b = *gold;
-    return std::uint32_t{b[0]} << 16 | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]};
+    return ReadBe24(gold->first<kGoldBytes>());
 }
 
 bool WriteGold(SaveImage &image, const Roster &roster, std::uint32_t value)
@@ -178,9 +177,7 @@ bool WriteGold(SaveImage &image, const Roster &roster, std::uint32_t value)
     const auto gold = Slice(std::span(image.bytes), roster.gold, kGoldBytes);
     if (!gold)
         return false;
-    (*gold)[0] = static_cast<std::uint8_t>(value >> 16);
-    (*gold)[1] = static_cast<std::uint8_t>(value >> 8);
-    (*gold)[2] = static_cast<std::uint8_t>(value);
+    WriteBe24(gold->first<kGoldBytes>(), value);
     return true;
 }
 

@@ -12,17 +12,17 @@
 
 class RosterView;
 struct SaveImage;
+struct Session;
 
 // Where the party lies in the image. Set together by a successful location and
 // cleared together at the start of every attempt; every position set here lay
 // inside the image when it was set.
 struct Roster
 {
-    std::optional<std::size_t> base;         // set while a roster is located
-    GameMode game = GameMode::ShiningForce2; // the game the positions were derived for
-    std::optional<int> current;              // record shown by the character panel
-    std::optional<int> dialog_record;        // record shown by the raw-values dialog
-    std::optional<std::size_t> gold;         // first of the three low bytes
+    std::optional<std::size_t> base;  // set while a roster is located
+    std::optional<int> current;       // record shown by the character panel
+    std::optional<int> dialog_record; // record shown by the raw-values dialog
+    std::optional<std::size_t> gold;  // first of the three low bytes
     // Shining Force II only, and only when the whole caravan lies inside the image.
     std::optional<std::size_t> caravan_count;
     std::optional<std::size_t> caravan_list;
@@ -34,17 +34,14 @@ struct Roster
 // What a roster location reads and changes; the window assembles it.
 struct RosterContext
 {
-    const SaveImage &image;
-    Roster &roster;
-    GameMode game;
+    Session &session;
     const OffsetTable &offsets;
     std::string_view typed_name; // the search name edit
     std::string &default_name;
     RosterView &view;
 };
 
-// The bytes the name search scans: the image's size, never past its buffer
-// (nothing after a failed load).
+// The bytes the name search scans: the whole image, or nothing after a failed load.
 std::span<const std::uint8_t> ScanRange(const SaveImage &image);
 
 // True when the name's bytes stand at position, wholly inside bytes.

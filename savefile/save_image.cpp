@@ -3,90 +3,76 @@
 #include "savefile/file_system.h"
 #include "savefile/messenger.h"
 #include "savefile/real_file_system.h"
+#include "savefile/replace_file.h"
 
-#include <span>
+#include <cerrno>
 
 namespace {
-
-FileSystem &DiskFiles()
-{
-    static RealFileSystem files;
-    return files;
-}
 
 std::string Quoted(std::string_view what, const std::string &path)
 {
     return std::string(what) + " '" + path + "'";
 }
 
-// The new bytes of the file at path, or none when any step fails.
-std::optional<std::vector<std::uint8_t>> ReadWhole(FileSystem &files, const std::string &path)
+// Reads the whole file at path into bytes, which are left as they were on failure.
+FileResult ReadWhole(FileSystem &files, const std::string &path, std::vector<std::uint8_t> &bytes)
 {
+    errno = 0;
     std::FILE *file = files.OpenForUpdate(path);
     if (!file)
-        return std::nullopt;
-    std::optional<std::vector<std::uint8_t>> bytes;
+        return FileResult::Failed(errno);
     const std::optional<std::int64_t> length = files.Length(file);
+    FileResult result = FileResult::Failed(errno);
     if (length && static_cast<std::uint64_t>(*length) <= std::vector<std::uint8_t>().max_size()) {
-        bytes.emplace(static_cast<std::size_t>(*length));
-        if (!files.Read(file, *bytes))
-            bytes.reset();
+        std::vector<std::uint8_t> read(static_cast<std::size_t>(*length));
+        if (files.Read(file, read)) {
+            bytes = std::move(read);
+            result = FileResult::Ok();
+        } else {
+            result = FileResult::Failed(errno);
+        }
     }
     files.Close(file);
-    return bytes;
-}
-
-// Writes data to a new file beside target and renames it over target; on any
-// failure the temporary file is removed and target is untouched.
-bool ReplaceFile(FileSystem &files, const std::string &path, std::span<const std::uint8_t> data)
-{
-    const std::optional<std::string> target = files.ResolveLinks(path);
-    if (!target || !files.CanReplace(*target))
-        return false;
-    std::string temp;
-    std::FILE *file = files.CreateTemp(*target, temp);
-    if (!file)
-        return false;
-    bool ok = files.Write(file, data) && files.Sync(file);
-    ok = files.Close(file) && ok;
-    ok = ok && files.CopyPermissions(*target, temp) && files.Rename(temp, *target);
-    if (!ok)
-        files.Remove(temp);
-    return ok;
+    return result;
 }
 
 } // namespace
 
-bool LoadImage(SaveImage &image, Messenger &messenger, const std::string &path)
+SaveImage LoadedImage(std::vector<std::uint8_t> bytes, std::string path)
 {
-    return LoadImage(image, messenger, path, DiskFiles());
+    return SaveImage{.path = std::move(path), .bytes = std::move(bytes), .loaded = true};
 }
 
-bool LoadImage(SaveImage &image, Messenger &messenger, const std::string &path, FileSystem &files)
+FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path)
+{
+    return LoadImage(image, messenger, path, DiskFileSystem());
+}
+
+FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path,
+                     FileSystem &files)
 {
     image.path = path;
-    image.size = 0;
     image.loaded = false;
-    std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(files, path);
-    if (!bytes) {
+    FileResult result = ReadWhole(files, path, image.bytes);
+    if (result.ok())
+        image.loaded = true;
+    else
         messenger.ShowMessage(Quoted("Error Opening", path), "Load");
-        return false;
-    }
-    image.bytes = std::move(*bytes);
-    image.size = static_cast<std::int64_t>(image.bytes.size());
-    image.loaded = true;
-    return true;
+    return result;
 }
 
-void WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path)
+FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path)
 {
-    WriteImage(image, messenger, path, DiskFiles());
+    return WriteImage(image, messenger, path, DiskFileSystem());
 }
 
-void WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path,
-                FileSystem &files)
+FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path,
+                      FileSystem &files)
 {
-    // A loaded image's size is its buffer's length.
-    if (!image.loaded || !ReplaceFile(files, path, image.bytes))
+    // An image that did not load whole is never written over a file.
+    FileResult result =
+        image.loaded ? ReplaceFile(files, path, image.bytes) : FileResult::Failed(0);
+    if (!result.ok())
         messenger.ShowMessage(Quoted("Error Saving", path), "Save");
+    return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "savefile/file_result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,20 +16,24 @@ struct SaveImage
 {
     std::optional<std::string> path; // replaced at the start of every load
     std::vector<std::uint8_t> bytes; // replaced only by a successful load
-    std::int64_t size = 0; // bytes that count; 0 from the start of a load until it succeeds
-    // True while bytes and size hold a file that loaded whole. A failed load
-    // clears it, so that its empty size can never be written over a file.
+    // True while bytes hold a file that loaded whole. A failed load clears it:
+    // the previous bytes stay for the panels, but are neither searched nor
+    // written over a file.
     bool loaded = false;
 };
 
+// An image that holds bytes read elsewhere, as a successful load leaves it.
+SaveImage LoadedImage(std::vector<std::uint8_t> bytes, std::string path = {});
+
 // Reads the whole file at path into image. The file must exist and be writable.
 // On failure the user is told "Error Opening '<path>'" and bytes stay as they were.
-bool LoadImage(SaveImage &image, Messenger &messenger, const std::string &path);
-bool LoadImage(SaveImage &image, Messenger &messenger, const std::string &path, FileSystem &files);
+FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path);
+FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path,
+                     FileSystem &files);
 
 // Replaces the file at path by the image in one step: either the whole new
 // content is in place, or the old file is untouched and the user is told
 // "Error Saving '<path>'".
-void WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path);
-void WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path,
-                FileSystem &files);
+FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path);
+FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path,
+                      FileSystem &files);

@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::string_view kSettingsHeader = "* Tavrel Corvane data";
 constexpr std::string_view kOffsetsHeader = "* Tavrel file types and hex offsets";
-constexpr std::string_view kDefaultName = "BOWIE";
 
 // Keys compare exactly, letter case included.
 constexpr std::string_view kRecentKey = "RECENT";
@@ -35,14 +34,12 @@ constexpr std::array kFlagKeys{
     FlagKey{.key = "SWITCHCHECK", .bit = SWITCHCHECK},
 };
 
-// The reader cuts longer lines into pieces, so nothing longer may be written.
-constexpr std::size_t kMaxLineLength = 255;
-
 // True when text, written as one list item, reads back as the same item: a
-// '>' would close the list, a leading '*' make a comment, a line end split it.
+// '>' would close the list, a leading '*' make a comment, a line end split it,
+// and the reader cuts a longer line into pieces.
 bool ReadsBackAsItem(std::string_view text)
 {
-    return !text.empty() && text.size() <= kMaxLineLength && text.front() != '*' &&
+    return !text.empty() && text.size() <= SettingsStream::kMaxLineLength && text.front() != '*' &&
            text.find_first_of(">\n") == std::string_view::npos;
 }
 
@@ -126,7 +123,7 @@ void WriteNameGroup(SettingsStream &stream, const std::optional<std::string> &na
 {
     if (!name)
         return;
-    const std::size_t room = kMaxLineLength - kNameKey.size() - 1;
+    const std::size_t room = SettingsStream::kMaxLineLength - kNameKey.size() - 1;
     stream.WriteEntry(kNameKey,
                       std::string_view(*name).substr(0, std::min(room, name->find('\n'))));
     stream.WriteLine("");
@@ -134,12 +131,26 @@ void WriteNameGroup(SettingsStream &stream, const std::optional<std::string> &na
 
 } // namespace
 
+void ReadSettings(SettingsStream &stream, Settings &settings, GameMode &game)
+{
+    while (stream.ReadEntry() != ReadReport::ReadEnd)
+        ApplySetting(stream, settings, game);
+}
+
+void ReadOffsets(SettingsStream &stream, OffsetTable &offsets)
+{
+    while (stream.ReadEntry() != ReadReport::ReadEnd) {
+        // A malformed line adds nothing; the rest of the file still counts.
+        if (stream.Key() == kOffsetsKey)
+            ParseOffsetLine(offsets, stream.Value(), false);
+    }
+}
+
 void LoadSettings(SettingsStream &stream, Settings &settings, GameMode &game, OffsetTable &offsets)
 {
     EnterProgramDirectory(stream);
     stream.OpenForReading(std::string(kSettingsFileName));
-    while (stream.ReadEntry() != ReadReport::ReadEnd)
-        ApplySetting(stream, settings, game);
+    ReadSettings(stream, settings, game);
     if (!settings.default_name)
         settings.default_name = std::string(kDefaultName);
     stream.Close();
@@ -150,11 +161,7 @@ void LoadOffsets(SettingsStream &stream, OffsetTable &offsets)
 {
     EnterProgramDirectory(stream);
     stream.OpenForReading(std::string(kOffsetsFileName));
-    while (stream.ReadEntry() != ReadReport::ReadEnd) {
-        // A malformed line adds nothing; the rest of the file still counts.
-        if (stream.Key() == kOffsetsKey)
-            ParseOffsetLine(offsets, stream.Value(), false);
-    }
+    ReadOffsets(stream, offsets);
     stream.Close();
 }
 

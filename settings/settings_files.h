@@ -15,6 +15,16 @@ struct Settings;
 inline constexpr std::string_view kSettingsFileName = "tavrel.cvn";
 inline constexpr std::string_view kOffsetsFileName = "offset.cvn";
 
+// The main character's name searched for when the settings name none.
+inline constexpr std::string_view kDefaultName = "BOWIE";
+
+// Read the entries of a stream already open on the settings file: the option
+// bits, the recent list, the default name and STARTSF into `game`. Only sets
+// what the file names.
+void ReadSettings(SettingsStream &stream, Settings &settings, GameMode &game);
+// Appends the user entries of a stream already open on the offsets file.
+void ReadOffsets(SettingsStream &stream, OffsetTable &offsets);
+
 // Reads the option bits, the recent list, the default name ("BOWIE" when the
 // file has none) and STARTSF into `game`, then the offsets file. Only sets
 // what the file names: the caller clears the flags and the list first.

@@ -1,21 +1,11 @@
 #include "settings/settings_stream.h"
 
 #include "savefile/real_file_system.h"
-
-#include <filesystem>
-#include <system_error>
+#include "savefile/replace_file.h"
 
 namespace {
 
-// Longest physical line; a longer one is read as several lines of this length.
-constexpr std::size_t kMaxLineLength = 255;
-
 constexpr std::string_view kLineEnd = "\r\n";
-
-std::string TempPathFor(const std::string &path)
-{
-    return path + ".tmp";
-}
 
 // The first run of characters other than `separator`: the key of an entry or
 // the name of a list, even when the line begins with the separator.
@@ -42,15 +32,11 @@ void SettingsStream::OpenForReading(const std::string &path)
 void SettingsStream::OpenForWriting(const std::string &path)
 {
     Close();
-    file_.reset(std::fopen(TempPathFor(path).c_str(), "wb"));
-    if (file_)
-        write_target_ = path;
+    write_target_ = path;
 }
 
 void SettingsStream::Close()
 {
-    if (!file_)
-        return;
     key_.clear();
     value_.clear();
     if (write_target_)
@@ -58,17 +44,12 @@ void SettingsStream::Close()
     file_.reset();
 }
 
+// Settings are never reported: a file that cannot be replaced keeps its content.
 void SettingsStream::FinishWriting()
 {
-    const std::string temp = TempPathFor(*write_target_);
-    const bool flushed = FlushToDisk(file_.get());
-    const bool written = std::fclose(file_.release()) == 0 && flushed;
-    std::error_code error;
-    if (written)
-        std::filesystem::rename(temp, *write_target_, error);
-    if (!written || error)
-        std::filesystem::remove(temp, error);
+    (void)ReplaceFile(DiskFileSystem(), *write_target_, written_);
     write_target_.reset();
+    written_.clear();
 }
 
 ReadReport SettingsStream::ReadEntry()
@@ -201,6 +182,6 @@ void SettingsStream::SetProgramDirectory(std::optional<std::string_view> directo
 
 void SettingsStream::Write(std::string_view text)
 {
-    if (file_)
-        std::fwrite(text.data(), 1, text.size(), file_.get());
+    if (write_target_)
+        written_.insert(written_.end(), text.begin(), text.end());
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What one ReadEntry met.
 enum class ReadReport : int {
@@ -26,6 +28,9 @@ class SettingsStream
 public:
     enum ListPart : int { ListOpen = 0, ListItem = 1, ListClose = 2 };
 
+    // Longest physical line; a longer one reads as several lines of this length.
+    static constexpr std::size_t kMaxLineLength = 255;
+
     SettingsStream() = default;
     ~SettingsStream() { Close(); }
     SettingsStream(const SettingsStream &) = delete;
@@ -33,9 +38,9 @@ public:
 
     // Creates the file if missing (an existing one is left as it is), then opens it for reading.
     void OpenForReading(const std::string &path);
-    // Writes go to a temporary file beside the path, which Close moves over the
-    // path only when every write succeeded: a failed save (read-only folder,
-    // full disk) leaves the old file as it was instead of truncated.
+    // Writes are collected and Close replaces the file with them in one step
+    // (the save states' atomic replace): a failed save (read-only file or
+    // folder, full disk) leaves the old file as it was instead of truncated.
     void OpenForWriting(const std::string &path);
     void Close();
 
@@ -50,7 +55,7 @@ public:
     // Position of the current list item from 0; -1 outside a list.
     int ItemIndex() const { return item_counter_ - 1; }
 
-    // Every writer does nothing while the stream holds no file.
+    // Every writer does nothing while the stream is not open for writing.
     void WriteEntry(std::string_view key, std::optional<std::string_view> value = std::nullopt);
     void WriteLine(std::string_view text);
     void WriteListPart(std::string_view text, int part);
@@ -71,8 +76,9 @@ private:
     void Write(std::string_view text);
     void FinishWriting();
 
-    std::unique_ptr<std::FILE, FileCloser> file_;
-    std::optional<std::string> write_target_; // set while writing
+    std::unique_ptr<std::FILE, FileCloser> file_; // set while reading
+    std::optional<std::string> write_target_;     // set while writing
+    std::vector<std::uint8_t> written_;
     bool in_list_ = false;
     std::string value_;
     std::string key_;

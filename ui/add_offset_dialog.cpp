@@ -29,11 +29,12 @@ AddOffsetDialog::AddOffsetDialog(QWidget *owner, EditorState &state, Prompter &p
     , prompter_(prompter)
 {
     window_.setCommandHandler([this](int id, Notification) { return Command(id); });
-    window_.setCaption(QStringLiteral("Add an offset for %1").arg(Latin1(GameName(state_.game))));
+    window_.setCaption(
+        QStringLiteral("Add an offset for %1").arg(Latin1(GameName(state_.session.game))));
     const std::optional<std::string> extension =
-        state_.image.path ? FileExtension(*state_.image.path) : std::nullopt;
+        state_.session.image.path ? FileExtension(*state_.session.image.path) : std::nullopt;
     window_.setBytes(ids::kOffsetExtension, extension.value_or(std::string()));
-    window_.setText(ids::kOffsetHex, HexText(state_.roster.base.value_or(0)));
+    window_.setText(ids::kOffsetHex, HexText(state_.session.roster.base.value_or(0)));
     for (const OffsetEntry &entry : state_.offsets)
         window_.addListItem(ids::kOffsetList, Latin1(FormatOffsetListLine(entry)));
 }
@@ -57,9 +58,10 @@ bool AddOffsetDialog::ApplyAddOffset()
     const std::string extension = window_.bytes(ids::kOffsetExtension);
     const std::int32_t offset = ReadHexOffset(window_.bytes(ids::kOffsetHex));
     const std::optional<std::size_t> existing =
-        FindOffsetEntry(state_.offsets, extension, state_.game);
+        FindOffsetEntry(state_.offsets, extension, state_.session.game);
     if (!existing) {
-        AddOffsetEntry(state_.offsets, extension, offset, static_cast<int>(state_.game), false);
+        AddOffsetEntry(state_.offsets, extension, offset, static_cast<int>(state_.session.game),
+                       false);
         return true;
     }
     OffsetEntry &entry = state_.offsets[*existing];

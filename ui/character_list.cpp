@@ -10,10 +10,11 @@
 void FillCharacterList(DialogWindow &dialog, int listId, int select, EditorState &state)
 {
     dialog.resetList(listId);
-    if (!state.roster.Located())
+    if (!state.session.roster.Located())
         return;
     for (int i = 0; i < kRosterCount; ++i) {
-        const auto record = RecordSpan(state.image, state.roster, state.game, i);
+        const auto record =
+            RecordSpan(state.session.image, state.session.roster, state.session.game, i);
         const std::string name = record ? ReadName(*record) : std::string();
         dialog.addListItem(listId, Latin1(name));
     }

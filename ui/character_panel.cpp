@@ -67,19 +67,19 @@ void CharacterPanel::ShowCharacter()
     window_.setBytes(ids::kName, record ? ReadName(*record) : std::string());
     for (const NumberEdit &edit : kNumberEdits) {
         // Edits of fields the game lacks are disabled and keep their text.
-        if (!FieldLayout(state_.game, edit.field))
+        if (!FieldLayout(state_.session.game, edit.field))
             continue;
         if (record)
-            window_.setNumber(edit.id, *ReadField(state_.game, *record, edit.field));
+            window_.setNumber(edit.id, *ReadField(state_.session.game, *record, edit.field));
         else
             window_.setText(edit.id, {});
     }
     if (record)
         window_.selectListItem(ids::kClassList,
-                               int(*ReadField(state_.game, *record, Field::class_code)));
+                               int(*ReadField(state_.session.game, *record, Field::class_code)));
     items_.ShowItemSlots();
     items_.ShowSpellSlots();
-    const auto gold = ReadGold(state_.image, state_.roster);
+    const auto gold = ReadGold(state_.session.image, state_.session.roster);
     if (gold)
         window_.setNumber(ids::kGold, *gold);
     else
@@ -97,7 +97,7 @@ void CharacterPanel::StoreClass()
     const auto record = CurrentRecord(state_);
     const int selected = window_.listSelection(ids::kClassList);
     if (record && selected >= 0)
-        WriteField(state_.game, *record, Field::class_code, unsigned(selected));
+        WriteField(state_.session.game, *record, Field::class_code, unsigned(selected));
 }
 
 void CharacterPanel::StoreByteField(int id)
@@ -113,7 +113,7 @@ void CharacterPanel::StoreWordField(int id)
 void CharacterPanel::StoreGold()
 {
     if (const auto value = window_.number(ids::kGold))
-        WriteGold(state_.image, state_.roster, *value);
+        WriteGold(state_.session.image, state_.session.roster, *value);
 }
 
 void CharacterPanel::StoreField(int id, unsigned modulus)
@@ -123,19 +123,20 @@ void CharacterPanel::StoreField(int id, unsigned modulus)
     const auto value = window_.number(id);
     if (!edit || !record || !value)
         return;
-    const auto old = ReadField(state_.game, *record, edit->field);
+    const auto old = ReadField(state_.session.game, *record, edit->field);
     if (!old)
         return; // the game has no such field
-    const bool sync = edit->partner != 0 && state_.game == GameMode::ShiningForce2 &&
+    const bool sync = edit->partner != 0 && state_.session.game == GameMode::ShiningForce2 &&
                       window_.isChecked(ids::kSyncValues);
     const NumberEdit *partner = sync ? FindEdit(edit->partner) : nullptr;
     unsigned moved = 0;
     if (partner) {
         // Unsigned arithmetic wraps modulo 2^32, of which both moduli are divisors.
-        moved = (*ReadField(state_.game, *record, partner->field) + *value - *old) % modulus;
-        WriteField(state_.game, *record, partner->field, moved);
+        moved =
+            (*ReadField(state_.session.game, *record, partner->field) + *value - *old) % modulus;
+        WriteField(state_.session.game, *record, partner->field, moved);
     }
-    WriteField(state_.game, *record, edit->field, *value);
+    WriteField(state_.session.game, *record, edit->field, *value);
     if (partner) {
         const QScopedValueRollback guard(state_.sync_guard, true);
         window_.setNumber(partner->id, moved);

@@ -4,7 +4,8 @@
 
 std::optional<std::span<std::uint8_t>> CurrentRecord(EditorState &state)
 {
-    if (!state.roster.current)
+    if (!state.session.roster.current)
         return std::nullopt;
-    return RecordSpan(state.image, state.roster, state.game, *state.roster.current);
+    return RecordSpan(state.session.image, state.session.roster, state.session.game,
+                      *state.session.roster.current);
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "core/game_mode.h"
 #include "savefile/file_commands.h"
 #include "savefile/offset_table.h"
-#include "savefile/roster.h"
-#include "savefile/save_image.h"
+#include "savefile/session.h"
 #include "settings/settings_flags.h"
 #include "settings/settings_stream.h"
 
@@ -13,9 +11,7 @@
 // image in it and drive a dialog over it.
 struct EditorState
 {
-    GameMode game = GameMode::ShiningForce2;
-    SaveImage image;
-    Roster roster;
+    Session session; // the image, its roster and the game
     OffsetTable offsets;
     Settings settings; // option bits, default name, recent list
     FileDialogMemory dialogs;

@@ -1,6 +1,5 @@
 #include "ui/item_panels.h"
 
-#include "core/caravan_compaction.h"
 #include "core/character_record.h"
 #include "core/name_tables.h"
 #include "ui/control_ids.h"
@@ -37,7 +36,7 @@ void ItemPanels::ShowItemSlots()
     if (!record)
         return;
     for (int k = 0; k < kItemSlotCount; ++k) {
-        const ItemSlot slot = ReadItemSlot(state_.game, *record, k);
+        const ItemSlot slot = ReadItemSlot(state_.session.game, *record, k);
         window_.setChecked(ids::kEquipped + k, slot.equipped);
         window_.setChecked(ids::kCracked + k, slot.cracked);
         window_.selectListItem(ids::kItemList + k, slot.code);
@@ -50,7 +49,7 @@ void ItemPanels::ShowSpellSlots()
     if (!record)
         return;
     for (int k = 0; k < kSpellSlotCount; ++k) {
-        const SpellSlot slot = ReadSpellSlot(state_.game, *record, k);
+        const SpellSlot slot = ReadSpellSlot(state_.session.game, *record, k);
         window_.selectListItem(ids::kSpellLevelList + k, slot.level);
         // A Shining Force code past "- None -" has no row and shows no selection.
         window_.selectListItem(ids::kSpellList + k, slot.code);
@@ -66,7 +65,7 @@ void ItemPanels::StoreItemSlots()
         const int code = window_.listSelection(ids::kItemList + k);
         if (code < 0)
             continue; // a list without a selection has no code to store
-        WriteItemSlot(state_.game, *record, k,
+        WriteItemSlot(state_.session.game, *record, k,
                       {.code = code,
                        .equipped = window_.isChecked(ids::kEquipped + k),
                        .cracked = window_.isChecked(ids::kCracked + k)});
@@ -82,15 +81,15 @@ void ItemPanels::StoreSpellSlots()
         const int spell = window_.listSelection(ids::kSpellList + k);
         const int level = window_.listSelection(ids::kSpellLevelList + k);
         // No spell selected: the codec keeps the slot's byte.
-        WriteSpellSlot(state_.game, *record, k, spell < 0 ? std::nullopt : std::optional(spell),
-                       std::max(level, 0));
+        WriteSpellSlot(state_.session.game, *record, k,
+                       spell < 0 ? std::nullopt : std::optional(spell), std::max(level, 0));
     }
 }
 
 void ItemPanels::ShowCaravan(int entry)
 {
     window_.resetList(ids::kCaravanList);
-    const auto list = CaravanList(state_.image, state_.roster, state_.game);
+    const auto list = CaravanList(state_.session.image, state_.session.roster, state_.session.game);
     if (list) {
         for (std::uint8_t code : *list)
             window_.addListItem(ids::kCaravanList, CaravanEntryText(code));
@@ -103,7 +102,7 @@ void ItemPanels::ShowCaravan(int entry)
 
 void ItemPanels::PickCaravanEntry()
 {
-    const auto list = CaravanList(state_.image, state_.roster, state_.game);
+    const auto list = CaravanList(state_.session.image, state_.session.roster, state_.session.game);
     const int entry = window_.listSelection(ids::kCaravanList);
     if (list && entry >= 0)
         window_.selectListItem(ids::kCaravanSetTo, (*list)[std::size_t(entry)]);
@@ -111,15 +110,12 @@ void ItemPanels::PickCaravanEntry()
 
 void ItemPanels::SetCaravanEntry()
 {
-    const auto list = CaravanList(state_.image, state_.roster, state_.game);
-    const auto count = ReadCaravanCount(state_.image, state_.roster, state_.game);
     const int entry = window_.listSelection(ids::kCaravanList);
     const int code = window_.listSelection(ids::kCaravanSetTo);
-    if (!list || !count || entry < 0 || code < 0)
+    if (entry < 0 || code < 0)
         return;
-    (*list)[std::size_t(entry)] = static_cast<std::uint8_t>(code);
-    std::uint8_t used = *count;
-    const std::size_t shown = CompactCaravan(*list, used, std::size_t(entry));
-    WriteCaravanCount(state_.image, state_.roster, state_.game, used);
-    ShowCaravan(int(shown));
+    const std::optional<std::size_t> shown =
+        StoreCaravanEntry(state_.session, std::size_t(entry), static_cast<std::uint8_t>(code));
+    if (shown)
+        ShowCaravan(int(*shown));
 }

@@ -67,20 +67,12 @@ FileChooserRequest ChooserRequest(const FileDialogRequest &request)
     };
 }
 
-using Repair = bool (*)(GameMode, std::span<std::uint8_t>);
+// The Affect All commands stand in the menu in the order of the repairs.
+static_assert(ids::kAllOfTheAbove - ids::kHealAll == static_cast<int>(Repair::All));
 
 Repair RepairFor(int command)
 {
-    switch (command) {
-    case ids::kHealAll:
-        return HealAll;
-    case ids::kPrepareToLevel:
-        return PrepareToLevel;
-    case ids::kFixAllEquipment:
-        return FixAllEquipment;
-    default:
-        return ApplyAllRepairs;
-    }
+    return static_cast<Repair>(command - ids::kHealAll);
 }
 
 } // namespace
@@ -154,7 +146,7 @@ void MainDialog::InitMainDialog()
     StartSettings();
     EnableGameControls();
     UpdateTitle();
-    FillNameCombos(window_, state_.game);
+    FillNameCombos(window_, state_.session.game);
     // A file opened by StartSettings is located again now that the lists
     // are filled, so the panel shows every selection.
     LocateAgain();
@@ -207,8 +199,9 @@ void MainDialog::EnableSaveCommands()
 
 void MainDialog::UpdateTitle()
 {
-    const QString file = state_.image.path ? PathToText(BaseName(*state_.image.path)) : QString();
-    const std::string_view game = GameName(state_.game);
+    const QString file =
+        state_.session.image.path ? PathToText(BaseName(*state_.session.image.path)) : QString();
+    const std::string_view game = GameName(state_.session.game);
     window_.setCaption(QStringLiteral("Tavrel - %1 - %2").arg(file, Latin1(game)));
 }
 
@@ -238,7 +231,7 @@ void MainDialog::StartSettings()
     state_.settings.flags = 0;
     state_.settings.recent = RecentList{};
     window_.removeMenuItem(ids::kRecentPlaceholder);
-    LoadSettings(state_.stream, state_.settings, state_.game, state_.offsets);
+    LoadSettings(state_.stream, state_.settings, state_.session.game, state_.offsets);
     BuildRecentMenu(state_.settings.recent, recentMenu_);
     const std::optional<std::string> &latest = state_.settings.recent.slots[0];
     if ((state_.settings.flags & AUTORECENT) && latest) {
@@ -250,7 +243,7 @@ void MainDialog::StartSettings()
 void MainDialog::EnableGameControls()
 {
     for (int id : kShiningForce2Controls)
-        window_.enableControl(id, state_.game == GameMode::ShiningForce2);
+        window_.enableControl(id, state_.session.game == GameMode::ShiningForce2);
 }
 
 void MainDialog::SetTypingLimits()
@@ -281,29 +274,28 @@ void MainDialog::OpenCommandLineFiles()
 
 void MainDialog::SwitchGame()
 {
-    state_.game = OtherGame(state_.game);
+    state_.session.game = OtherGame(state_.session.game);
     UpdateTitle();
-    FillNameCombos(window_, state_.game);
+    FillNameCombos(window_, state_.session.game);
     EnableGameControls();
     LocateAgain();
 }
 
 void MainDialog::ExitEditor()
 {
-    SaveSettings(state_.stream, state_.settings, state_.game, state_.offsets);
+    SaveSettings(state_.stream, state_.settings, state_.session.game, state_.offsets);
     state_.settings.recent.slots = {};
     state_.settings.default_name.reset();
     // The edits are dropped unsaved; no roster position may outlive the image.
-    state_.roster.Clear();
-    state_.image = SaveImage{};
+    state_.session.roster.Clear();
+    state_.session.image = SaveImage{};
 }
 
 // Locates once more when the file would be located on opening it now: after
 // the start-up open, and after a switch of the game.
 void MainDialog::LocateAgain()
 {
-    if (RosterLocated() &&
-        (AutoSearch() || LookupOffset(state_.offsets, state_.image.path, state_.game) != -1))
+    if (RosterLocated() && LocatesOnOpen(state_.session, state_.offsets, AutoSearch()))
         Locate(false);
 }
 
@@ -338,9 +330,7 @@ void MainDialog::FilesDropped(const QStringList &paths)
 
 RosterContext MainDialog::MakeRosterContext(const std::string &typedName)
 {
-    return {.image = state_.image,
-            .roster = state_.roster,
-            .game = state_.game,
+    return {.session = state_.session,
             .offsets = state_.offsets,
             .typed_name = typedName,
             .default_name = DefaultName(),
@@ -349,9 +339,7 @@ RosterContext MainDialog::MakeRosterContext(const std::string &typedName)
 
 FileCommandContext MainDialog::FileContext()
 {
-    return {.image = state_.image,
-            .roster = state_.roster,
-            .game = state_.game,
+    return {.session = state_.session,
             .offsets = state_.offsets,
             .default_name = DefaultName(),
             .dialogs = state_.dialogs,
@@ -370,7 +358,7 @@ std::string &MainDialog::DefaultName()
 
 bool MainDialog::RosterLocated() const
 {
-    return state_.roster.Located();
+    return state_.session.roster.Located();
 }
 
 void MainDialog::Exit(int, Notification)
@@ -409,7 +397,7 @@ void MainDialog::CharacterPicked(int, Notification notification)
     const int selected = window_.listSelection(ids::kCharacterList);
     if (notification != Notification::SelChange || !RosterLocated() || selected < 0)
         return;
-    state_.roster.current = selected;
+    state_.session.roster.current = selected;
     character_.ShowCharacter();
 }
 
@@ -457,7 +445,7 @@ void MainDialog::ContinueClicked(int, Notification)
 
 void MainDialog::AddOffsetClicked(int, Notification)
 {
-    if (state_.image.path)
+    if (state_.session.image.path)
         RunAddOffsetDialog(&window_, state_, prompter_);
     else
         prompter_.showMessage(&window_, kMustLoadFirst, kProgramCaption);
@@ -515,7 +503,8 @@ void MainDialog::SwitchChosen(int, Notification)
 
 void MainDialog::AffectAllChosen(int id, Notification)
 {
-    if (const auto roster = RosterSpan(state_.image, state_.roster, state_.game))
-        RepairFor(id)(state_.game, *roster);
+    Session &session = state_.session;
+    if (const auto roster = RosterSpan(session.image, session.roster, session.game))
+        ApplyRepair(RepairFor(id), session.game, *roster);
     character_.ShowCharacter();
 }

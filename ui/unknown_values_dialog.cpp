@@ -24,10 +24,10 @@ UnknownValuesDialog::UnknownValuesDialog(QWidget *owner, EditorState &state)
     // The edits without a byte in this game would take text that goes nowhere.
     for (const UnlabelledByteRow &row : kUnlabelledBytes) {
         if (auto *edit = qobject_cast<QLineEdit *>(window_.control(row.edit)))
-            edit->setReadOnly(!UnlabelledByteOffset(state_.game, row.edit));
+            edit->setReadOnly(!UnlabelledByteOffset(state_.session.game, row.edit));
     }
     FillCharacterList(window_, ids::kRawCharacterList, 0, state_);
-    state_.roster.dialog_record = 0;
+    state_.session.roster.dialog_record = 0;
     ShowUnknownValues();
 }
 
@@ -38,7 +38,7 @@ bool UnknownValuesDialog::Command(int id, Notification notification)
         return true;
     }
     if (id >= kFirstUnlabelledEdit && id <= ids::kLastReportingRawEdit) {
-        if (state_.roster.Located() && !state_.sync_guard)
+        if (state_.session.roster.Located() && !state_.sync_guard)
             WriteUnknownValue(id);
         return true;
     }
@@ -55,19 +55,20 @@ void UnknownValuesDialog::PickRecord()
     const int picked = window_.listSelection(ids::kRawCharacterList);
     if (picked < 0 || picked >= kRosterCount)
         return;
-    state_.roster.dialog_record = picked;
+    state_.session.roster.dialog_record = picked;
     ShowUnknownValues();
 }
 
 // Showing a number reports a change, whose write-back stores the same byte again.
 void UnknownValuesDialog::ShowUnknownValues()
 {
-    const auto record =
-        state_.roster.dialog_record
-            ? RecordSpan(state_.image, state_.roster, state_.game, *state_.roster.dialog_record)
-            : std::nullopt;
+    const auto record = state_.session.roster.dialog_record
+                            ? RecordSpan(state_.session.image, state_.session.roster,
+                                         state_.session.game, *state_.session.roster.dialog_record)
+                            : std::nullopt;
     for (const UnlabelledByteRow &row : kUnlabelledBytes) {
-        const std::optional<std::size_t> offset = UnlabelledByteOffset(state_.game, row.edit);
+        const std::optional<std::size_t> offset =
+            UnlabelledByteOffset(state_.session.game, row.edit);
         if (!offset)
             continue;
         if (record)
@@ -79,14 +80,14 @@ void UnknownValuesDialog::ShowUnknownValues()
 
 void UnknownValuesDialog::WriteUnknownValue(int edit)
 {
-    const std::optional<std::size_t> offset = UnlabelledByteOffset(state_.game, edit);
-    if (!offset || !state_.roster.dialog_record)
+    const std::optional<std::size_t> offset = UnlabelledByteOffset(state_.session.game, edit);
+    if (!offset || !state_.session.roster.dialog_record)
         return;
     const std::optional<unsigned> value = window_.number(edit);
     if (!value)
         return;
-    const auto record =
-        RecordSpan(state_.image, state_.roster, state_.game, *state_.roster.dialog_record);
+    const auto record = RecordSpan(state_.session.image, state_.session.roster, state_.session.game,
+                                   *state_.session.roster.dialog_record);
     if (record)
         (*record)[*offset] = static_cast<std::uint8_t>(*value & 0xFF);
 }

@@ -38,16 +38,6 @@ std::vector<std::uint8_t> Bytes(std::string_view text)
     return {text.begin(), text.end()};
 }
 
-// An image as a successful load leaves it.
-SaveImage Loaded(std::vector<std::uint8_t> bytes)
-{
-    SaveImage image;
-    image.size = static_cast<std::int64_t>(bytes.size());
-    image.bytes = std::move(bytes);
-    image.loaded = true;
-    return image;
-}
-
 class ImageInputTest : public FileCommandsFixture
 {
 protected:
@@ -91,13 +81,13 @@ TEST_F(ImageInputTest, AGigabyteFileLoadsWithOneCopyInMemory)
     const std::optional<std::string> result = RunInChild([&] {
         SaveImage huge;
         CaptureMessenger quiet;
-        if (!LoadImage(huge, quiet, dir.File("huge.gs0")))
+        if (!LoadImage(huge, quiet, dir.File("huge.gs0")).ok())
             return std::string("refused");
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         const bool found = FindName(ScanRange(huge), "BOWIE", 0).has_value();
-        return std::to_string(huge.size) + " " + std::to_string(usage.ru_maxrss / 1024) + " " +
-               (found ? "found" : "none");
+        return std::to_string(ScanRange(huge).size()) + " " +
+               std::to_string(usage.ru_maxrss / 1024) + " " + (found ? "found" : "none");
     });
     ASSERT_TRUE(result);
     std::istringstream fields(*result);
@@ -130,7 +120,7 @@ TEST_F(ImageInputTest, PathsThatNameNoRegularFileAreRefused)
          {dir.File("folder.gs0"), dir.File("pipe.gs0"), std::string("/proc/version")}) {
         SCOPED_TRACE(path);
         messenger.shown.clear();
-        WriteImage(Loaded(edited), messenger, path);
+        EXPECT_FALSE(WriteImage(LoadedImage(edited), messenger, path).ok());
         EXPECT_EQ(messenger.shown, Refused("Error Saving", path, "Save"));
     }
     EXPECT_TRUE(fs::is_empty(dir.File("folder.gs0")));
@@ -150,8 +140,11 @@ TEST_F(ImageInputTest, AReadOnlyFileIsRefusedAndKeptAsItWas)
         [&] {
             CaptureMessenger child_messenger;
             SaveImage locked;
-            LoadImage(locked, child_messenger, dir.File("locked.gs0"));
-            WriteImage(Loaded({1, 2, 3}), child_messenger, dir.File("locked.gs0"));
+            const bool loaded = LoadImage(locked, child_messenger, dir.File("locked.gs0")).ok();
+            const bool written =
+                WriteImage(LoadedImage({1, 2, 3}), child_messenger, dir.File("locked.gs0")).ok();
+            if (loaded || written)
+                return std::string("read-only file loaded or written");
             std::string texts;
             for (const Shown &s : child_messenger.shown)
                 texts += s.caption + ": " + s.text + "\n";
@@ -223,14 +216,14 @@ TEST_F(ImageInputTest, A600CharacterPathWorksAndA9000CharacterOneIsRefused)
     Save();
     EXPECT_TRUE(messenger.shown.empty());
     SaveImage again;
-    ASSERT_TRUE(LoadImage(again, messenger, long_path));
+    ASSERT_TRUE(LoadImage(again, messenger, long_path).ok());
     EXPECT_EQ(again.bytes, image.bytes);
 
     const std::string too_long = dir.File(std::string(9000, 'x') + ".gs0");
     Open(too_long);
     EXPECT_EQ(messenger.shown, Refused("Error Opening", too_long, "Load"));
     messenger.shown.clear();
-    WriteImage(again, messenger, too_long);
+    EXPECT_FALSE(WriteImage(again, messenger, too_long).ok());
     EXPECT_EQ(messenger.shown, Refused("Error Saving", too_long, "Save"));
 }
 

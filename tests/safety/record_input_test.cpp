@@ -6,6 +6,7 @@
 #include "savefile/roster.h"
 #include "savefile/roster_view.h"
 #include "savefile/save_image.h"
+#include "savefile/session.h"
 
 #include <gtest/gtest.h>
 
@@ -107,21 +108,18 @@ TEST(RecordInput, RostersNearTheEndNeverReachOutsideTheImage)
 {
     for (GameMode game : kGames) {
         SCOPED_TRACE(GameName(game));
-        SaveImage image;
-        image.path = "slot.zz0";
-        image.bytes.assign(5000, 0x81);
-        image.size = 5000;
-        image.loaded = true;
+        Session session;
+        session.image = LoadedImage(std::vector<std::uint8_t>(5000, 0x81), "slot.zz0");
+        session.game = game;
+        SaveImage &image = session.image;
         std::string default_name = "BOWIE";
         NullView view;
         int located = 0;
         for (std::int32_t base = 1; base <= 5000; ++base) { // 0 means no entry
             OffsetTable offsets;
             AddOffsetEntry(offsets, "zz0", base, static_cast<int>(game), false);
-            Roster roster;
-            RosterContext context{.image = image,
-                                  .roster = roster,
-                                  .game = game,
+            Roster &roster = session.roster;
+            RosterContext context{.session = session,
                                   .offsets = offsets,
                                   .typed_name = "BOWIE",
                                   .default_name = default_name,

@@ -37,15 +37,6 @@ std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed)
     return bytes;
 }
 
-SaveImage Loaded(std::vector<std::uint8_t> bytes)
-{
-    SaveImage image;
-    image.size = static_cast<std::int64_t>(bytes.size());
-    image.bytes = std::move(bytes);
-    image.loaded = true;
-    return image;
-}
-
 // Saves in a child process, so that limits set there stay there; gives the
 // messages the user would have seen.
 std::optional<std::string> SaveInChild(const SaveImage &image, const std::string &path,
@@ -56,11 +47,12 @@ std::optional<std::string> SaveInChild(const SaveImage &image, const std::string
         const rlimit limit{file_size_limit, file_size_limit};
         setrlimit(RLIMIT_FSIZE, &limit);
         CaptureMessenger messenger;
-        WriteImage(image, messenger, path);
+        const bool written = WriteImage(image, messenger, path).ok();
         std::string texts;
         for (const Shown &shown : messenger.shown)
             texts += shown.caption + ": " + shown.text;
-        return texts;
+        // The result and what the user was told must agree.
+        return written == texts.empty() ? texts : "result disagrees: " + texts;
     });
 }
 
@@ -72,7 +64,7 @@ protected:
 
     TempDir dir;
     const std::vector<std::uint8_t> old_bytes = Pattern(100 * 1024, 1);
-    const SaveImage edited = Loaded(Pattern(200 * 1024, 2));
+    const SaveImage edited = LoadedImage(Pattern(200 * 1024, 2));
 };
 
 TEST_F(SaveFaultTest, AFullDiskKeepsTheOldFile)
@@ -147,7 +139,8 @@ TEST_F(SaveFaultTest, ARefusedRenameKeepsTheOldFile)
     const std::optional<std::string> shown = RunInChild(
         [&] {
             CaptureMessenger messenger;
-            WriteImage(edited, messenger, Target());
+            if (WriteImage(edited, messenger, Target()).ok())
+                return std::string("written");
             return messenger.shown.empty() ? std::string() : messenger.shown[0].text;
         },
         ChildUser::AsUnprivileged);
@@ -171,8 +164,7 @@ pid_t StartSave(const SaveImage &image, const std::string &path)
         if (write(ready[1], &go, 1) != 1)
             _exit(1);
         CaptureMessenger messenger;
-        WriteImage(image, messenger, path);
-        _exit(0);
+        _exit(WriteImage(image, messenger, path).ok() ? 0 : 1);
     }
     close(ready[1]);
     char go = 0;
@@ -189,7 +181,7 @@ std::chrono::microseconds SaveTime(const SaveImage &image, const std::string &pa
     const std::optional<std::string> micros = RunInChild([&] {
         const auto started = std::chrono::steady_clock::now();
         CaptureMessenger messenger;
-        WriteImage(image, messenger, path);
+        (void)WriteImage(image, messenger, path);
         return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(
                                   std::chrono::steady_clock::now() - started)
                                   .count());
@@ -206,7 +198,7 @@ TEST_F(SaveFaultTest, AKilledSaveLeavesTheFileWhole)
     constexpr int kMaxRounds = 150;
     constexpr int kWantedMidSave = 10;
     const std::vector<std::uint8_t> old_big = Pattern(2 << 20, 3);
-    const SaveImage new_big = Loaded(Pattern(2 << 20, 4));
+    const SaveImage new_big = LoadedImage(Pattern(2 << 20, 4));
     const std::regex temp_name("slot\\.gs0\\.tmp[0-9]+");
 
     dir.Write("slot.gs0", old_big);

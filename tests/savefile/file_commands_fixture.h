@@ -4,6 +4,7 @@
 #include "savefile/offset_table.h"
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
+#include "savefile/session.h"
 #include "tests/common/temp_dir.h"
 #include "tests/savefile/capture_messenger.h"
 #include "tests/savefile/fake_file_host.h"
@@ -24,9 +25,7 @@ protected:
 
     FileCommandContext Context()
     {
-        return {.image = image,
-                .roster = roster,
-                .game = game,
+        return {.session = session,
                 .offsets = offsets,
                 .default_name = default_name,
                 .dialogs = dialogs,
@@ -51,9 +50,10 @@ protected:
     }
 
     TempDir dir;
-    SaveImage image;
-    Roster roster;
-    GameMode game = GameMode::ShiningForce2;
+    Session session;
+    SaveImage &image = session.image;
+    Roster &roster = session.roster;
+    GameMode &game = session.game;
     OffsetTable offsets;
     std::string default_name = "BOWIE";
     FileDialogMemory dialogs;

@@ -1,6 +1,7 @@
 #include "savefile/roster.h"
 
 #include "savefile/save_image.h"
+#include "savefile/session.h"
 #include "tests/savefile/recording_view.h"
 #include "tests/savefile/test_images.h"
 
@@ -14,16 +15,6 @@ constexpr GameMode kSf2 = GameMode::ShiningForce2;
 constexpr GameMode kSf = GameMode::ShiningForce;
 constexpr std::size_t kSf2RosterLength = 56 * 30;
 constexpr std::size_t kSfRosterLength = 40 * 30;
-
-SaveImage ImageOf(std::vector<std::uint8_t> bytes, std::string path = "slot.gs0")
-{
-    SaveImage image;
-    image.path = std::move(path);
-    image.size = static_cast<std::int64_t>(bytes.size());
-    image.bytes = std::move(bytes);
-    image.loaded = true;
-    return image;
-}
 
 // A plain image of `size` bytes of 0x11 with "BOWIE" at each given position.
 std::vector<std::uint8_t> BowieAt(std::size_t size, std::initializer_list<std::size_t> positions)
@@ -41,9 +32,7 @@ protected:
 
     RosterContext Context(std::string_view typed)
     {
-        return {.image = image,
-                .roster = roster,
-                .game = game,
+        return {.session = session,
                 .offsets = offsets,
                 .typed_name = typed,
                 .default_name = default_name,
@@ -60,9 +49,10 @@ protected:
         ContinueSearch(context);
     }
 
-    SaveImage image;
-    Roster roster;
-    GameMode game = kSf2;
+    Session session;
+    SaveImage &image = session.image;
+    Roster &roster = session.roster;
+    GameMode &game = session.game;
     OffsetTable offsets;
     std::string default_name = "BOWIE";
     std::vector<std::string> log;
@@ -71,10 +61,10 @@ protected:
 
 TEST_F(RosterTest, AKnownExtensionTakesTheRosterFromTheTable)
 {
-    image = ImageOf(Sf2Image());
+    image = LoadedImage(Sf2Image(), "slot.gs0");
     Locate("", false);
     EXPECT_EQ(roster.base, kSf2RosterBase);
-    EXPECT_EQ(roster.game, kSf2);
+    EXPECT_EQ(game, kSf2);
     EXPECT_EQ(roster.current, 0);
     EXPECT_EQ(roster.gold, kSf2RosterBase + 3585);
     EXPECT_EQ(roster.caravan_count, kSf2RosterBase + 3653);
@@ -88,7 +78,7 @@ TEST_F(RosterTest, AKnownExtensionTakesTheRosterFromTheTable)
 TEST_F(RosterTest, ShiningForcePositionsHaveGoldInFrontAndNoCaravan)
 {
     game = kSf;
-    image = ImageOf(SfImage());
+    image = LoadedImage(SfImage(), "slot.gs0");
     Locate("", false);
     EXPECT_EQ(roster.base, kSfRosterBase);
     EXPECT_EQ(roster.gold, kSfRosterBase - 3);
@@ -103,7 +93,7 @@ TEST_F(RosterTest, ShiningForcePositionsHaveGoldInFrontAndNoCaravan)
 
 TEST_F(RosterTest, SearchIgnoresTheTableAndFindsTheTypedName)
 {
-    image = ImageOf(Sf2Image());
+    image = LoadedImage(Sf2Image(), "slot.gs0");
     std::memcpy(image.bytes.data() + 100, "SARAH", 5); // earlier than the roster
     Locate("SARAH", true);
     EXPECT_EQ(roster.base, 100u);
@@ -112,7 +102,7 @@ TEST_F(RosterTest, SearchIgnoresTheTableAndFindsTheTypedName)
 
 TEST_F(RosterTest, SearchAndContinueWalkTheHitsWithoutWrapping)
 {
-    image = ImageOf(BowieAt(20000, {1000, 5000}), "slot.bin");
+    image = LoadedImage(BowieAt(20000, {1000, 5000}), "slot.bin");
     Locate("BOWIE", true);
     EXPECT_EQ(roster.base, 1000u);
     Continue("BOWIE");
@@ -128,7 +118,7 @@ TEST_F(RosterTest, ContinueStartsTwoBytesPastTheBase)
     // "AAAA" stands at 0, 1 and 2: Continue from 0 skips the hit at 1.
     std::vector<std::uint8_t> bytes(4000, 0x11);
     std::memcpy(bytes.data(), "AAAAAA", 6);
-    image = ImageOf(bytes, "slot.bin");
+    image = LoadedImage(bytes, "slot.bin");
     Locate("AAAA", true);
     EXPECT_EQ(roster.base, 0u);
     Continue("AAAA");
@@ -137,7 +127,7 @@ TEST_F(RosterTest, ContinueStartsTwoBytesPastTheBase)
 
 TEST_F(RosterTest, TheNameIsComparedCaseSensitively)
 {
-    image = ImageOf(Sf2Image(), "slot.bin");
+    image = LoadedImage(Sf2Image(), "slot.bin");
     Locate("bowie", true);
     EXPECT_FALSE(roster.Located());
     EXPECT_TRUE(log.empty());
@@ -146,7 +136,7 @@ TEST_F(RosterTest, TheNameIsComparedCaseSensitively)
 
 TEST_F(RosterTest, AnEmptyNameFindsTheFirstZeroByteAndKeepsTheDefaultName)
 {
-    image = ImageOf(Sf2Image(), "slot.bin");
+    image = LoadedImage(Sf2Image(), "slot.bin");
     Locate("", true);
     EXPECT_EQ(roster.base, kSf2RosterBase + 5); // the padding after "BOWIE"
     EXPECT_EQ(default_name, "BOWIE");
@@ -156,7 +146,7 @@ TEST_F(RosterTest, ANameCutOffByTheEndIsNoHit)
 {
     std::vector<std::uint8_t> bytes(4000, 0x11);
     std::memcpy(bytes.data() + 3997, "BOW", 3);
-    image = ImageOf(bytes, "slot.bin");
+    image = LoadedImage(bytes, "slot.bin");
     EXPECT_FALSE(NameMatchesAt(ScanRange(image), "BOWIE", 3997));
     EXPECT_TRUE(NameMatchesAt(ScanRange(image), "BOW", 3997));
     EXPECT_TRUE(NameMatchesAt(ScanRange(image), "", 4000));
@@ -168,10 +158,10 @@ TEST_F(RosterTest, NothingIsFoundWithoutAFileOrAfterAFailedLoad)
     Locate("BOWIE", true);
     EXPECT_FALSE(roster.Located());
 
-    image = ImageOf(Sf2Image(), "slot.bin");
+    image = LoadedImage(Sf2Image(), "slot.bin");
     Locate("BOWIE", true);
     ASSERT_EQ(roster.base, kSf2RosterBase);
-    image.size = 0; // what a failed load leaves
+    image.loaded = false; // what a failed load leaves
     Continue("BOWIE");
     EXPECT_EQ(roster.base, kSf2RosterBase);
     Locate("BOWIE", true);
@@ -180,7 +170,7 @@ TEST_F(RosterTest, NothingIsFoundWithoutAFileOrAfterAFailedLoad)
 
 TEST_F(RosterTest, ALocationAttemptClearsEveryPosition)
 {
-    image = ImageOf(Sf2Image());
+    image = LoadedImage(Sf2Image(), "slot.gs0");
     Locate("", false);
     roster.current = 7;
     roster.dialog_record = 3;
@@ -196,7 +186,7 @@ TEST_F(RosterTest, ALocationAttemptClearsEveryPosition)
 
 TEST_F(RosterTest, TableOffsetsOfZeroOrMinusOneMeanNoEntry)
 {
-    image = ImageOf(BowieAt(20000, {3000}), "slot.zz0");
+    image = LoadedImage(BowieAt(20000, {3000}), "slot.zz0");
     for (std::int32_t offset : {0, -1}) {
         SCOPED_TRACE(offset);
         offsets.clear();
@@ -208,7 +198,7 @@ TEST_F(RosterTest, TableOffsetsOfZeroOrMinusOneMeanNoEntry)
 
 TEST_F(RosterTest, ATableOffsetWithoutRoomForTheRosterIsRefused)
 {
-    image = ImageOf(BowieAt(20000, {3000}), "slot.zz0");
+    image = LoadedImage(BowieAt(20000, {3000}), "slot.zz0");
     for (std::int32_t offset :
          {-5, 20000 - static_cast<std::int32_t>(kSf2RosterLength) + 1, 0x7FFFFFFF}) {
         SCOPED_TRACE(offset);
@@ -227,18 +217,18 @@ TEST_F(RosterTest, AHitWithoutRoomForTheRosterIsSkipped)
 {
     const std::size_t size = 20000;
     const std::size_t last_fit = size - kSf2RosterLength;
-    image = ImageOf(BowieAt(size, {last_fit + 1}), "slot.bin");
+    image = LoadedImage(BowieAt(size, {last_fit + 1}), "slot.bin");
     Locate("BOWIE", true);
     EXPECT_FALSE(roster.Located());
 
-    image = ImageOf(BowieAt(size, {last_fit, last_fit + 5}), "slot.bin");
+    image = LoadedImage(BowieAt(size, {last_fit, last_fit + 5}), "slot.bin");
     Locate("BOWIE", true);
     EXPECT_EQ(roster.base, last_fit);
     Continue("BOWIE");
     EXPECT_EQ(roster.base, last_fit);
 
     game = kSf; // the shorter Shining Force roster fits there
-    image = ImageOf(BowieAt(size, {last_fit + 1}), "slot.bin");
+    image = LoadedImage(BowieAt(size, {last_fit + 1}), "slot.bin");
     Locate("BOWIE", true);
     EXPECT_EQ(roster.base, last_fit + 1);
 }
@@ -248,7 +238,7 @@ TEST_F(RosterTest, GoldBeforeTheStartOfTheFileIsLeftUnset)
     game = kSf;
     for (std::size_t base : {0u, 1u, 2u, 3u}) {
         SCOPED_TRACE(base);
-        image = ImageOf(BowieAt(4000, {base}), "slot.bin");
+        image = LoadedImage(BowieAt(4000, {base}), "slot.bin");
         Locate("BOWIE", true);
         ASSERT_EQ(roster.base, base);
         EXPECT_EQ(roster.gold, base < 3 ? std::nullopt : std::optional<std::size_t>(0));
@@ -274,7 +264,7 @@ TEST_F(RosterTest, Sf2GoldAndCaravanNearTheEndAreLeftUnset)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tail);
-        image = ImageOf(BowieAt(100 + c.tail, {100}), "slot.bin");
+        image = LoadedImage(BowieAt(100 + c.tail, {100}), "slot.bin");
         Locate("BOWIE", true);
         ASSERT_EQ(roster.base, 100u);
         EXPECT_EQ(roster.gold.has_value(), c.gold);
@@ -287,7 +277,7 @@ TEST_F(RosterTest, Sf2GoldAndCaravanNearTheEndAreLeftUnset)
 
 TEST_F(RosterTest, RecordsFollowTheCurrentGamesLayout)
 {
-    image = ImageOf(Sf2Image());
+    image = LoadedImage(Sf2Image(), "slot.gs0");
     Locate("", false);
     auto last = RecordSpan(image, roster, kSf2, 29);
     ASSERT_TRUE(last);
@@ -309,7 +299,7 @@ TEST_F(RosterTest, ASwitchToTheLongerLayoutNeverReachesPastTheEnd)
 {
     game = kSf;
     const std::size_t size = 4000;
-    image = ImageOf(BowieAt(size, {size - kSfRosterLength}), "slot.bin");
+    image = LoadedImage(BowieAt(size, {size - kSfRosterLength}), "slot.bin");
     Locate("BOWIE", true);
     ASSERT_TRUE(roster.Located());
     EXPECT_EQ(RosterSpan(image, roster, kSf2), std::nullopt);
@@ -320,7 +310,7 @@ TEST_F(RosterTest, ASwitchToTheLongerLayoutNeverReachesPastTheEnd)
 
 TEST_F(RosterTest, GoldIsBigEndianAndKeepsTheLow24Bits)
 {
-    image = ImageOf(Sf2Image());
+    image = LoadedImage(Sf2Image(), "slot.gs0");
     Locate("", false);
     ASSERT_TRUE(WriteGold(image, roster, 0xAB123456));
     EXPECT_EQ(image.bytes[kSf2RosterBase + 3584], 0); // top byte of the game's value untouched

@@ -1,5 +1,7 @@
 #include "savefile/save_image.h"
 
+#include "savefile/roster.h"
+
 #include "tests/common/temp_dir.h"
 #include "tests/savefile/capture_messenger.h"
 #include "tests/savefile/faulty_file_system.h"
@@ -36,7 +38,7 @@ protected:
     void LoadFrom(std::string_view name, const std::vector<std::uint8_t> &bytes)
     {
         dir.Write(name, bytes);
-        ASSERT_TRUE(LoadImage(image, messenger, dir.File(name)));
+        ASSERT_TRUE(LoadImage(image, messenger, dir.File(name)).ok());
     }
 
     TempDir dir;
@@ -50,7 +52,7 @@ TEST_F(SaveImageTest, LoadsTheWholeFile)
     LoadFrom("slot.gs0", sf2);
     EXPECT_EQ(image.path, dir.File("slot.gs0"));
     EXPECT_EQ(image.bytes, sf2);
-    EXPECT_EQ(image.size, static_cast<std::int64_t>(sf2.size()));
+    EXPECT_EQ(ScanRange(image).size(), sf2.size());
     EXPECT_TRUE(image.loaded);
     EXPECT_TRUE(messenger.shown.empty());
 }
@@ -58,7 +60,7 @@ TEST_F(SaveImageTest, LoadsTheWholeFile)
 TEST_F(SaveImageTest, WritingBackUnchangedGivesAByteIdenticalFile)
 {
     LoadFrom("slot.gs0", sf2);
-    WriteImage(image, messenger, dir.File("slot.gs0"));
+    EXPECT_TRUE(WriteImage(image, messenger, dir.File("slot.gs0")).ok());
     EXPECT_EQ(dir.Read("slot.gs0"), sf2);
     EXPECT_EQ(dir.Names(), std::set<std::string>{"slot.gs0"});
     EXPECT_TRUE(messenger.shown.empty());
@@ -70,10 +72,10 @@ TEST_F(SaveImageTest, AWrittenFileLoadsBackIdentical)
     image.bytes[kSf2RosterBase + 12] = 0x03;
     image.bytes[kSf2RosterBase + 13] = 0xE7;
     const std::vector<std::uint8_t> edited = image.bytes;
-    WriteImage(image, messenger, dir.File("copy.gs0"));
+    EXPECT_TRUE(WriteImage(image, messenger, dir.File("copy.gs0")).ok());
 
     SaveImage again;
-    ASSERT_TRUE(LoadImage(again, messenger, dir.File("copy.gs0")));
+    ASSERT_TRUE(LoadImage(again, messenger, dir.File("copy.gs0")).ok());
     EXPECT_EQ(again.bytes, edited);
     EXPECT_EQ(dir.Read("slot.gs0"), sf2);
 }
@@ -83,10 +85,10 @@ TEST_F(SaveImageTest, AnEmptyFileLoadsAsAnEmptyImageThatCanBeWritten)
     LoadFrom("slot.gs0", sf2);
     LoadFrom("empty.gs0", {});
     EXPECT_TRUE(image.bytes.empty());
-    EXPECT_EQ(image.size, 0);
+    EXPECT_TRUE(ScanRange(image).empty());
     EXPECT_TRUE(image.loaded);
 
-    WriteImage(image, messenger, dir.File("out.gs0"));
+    EXPECT_TRUE(WriteImage(image, messenger, dir.File("out.gs0")).ok());
     EXPECT_TRUE(fs::exists(dir.File("out.gs0")));
     EXPECT_TRUE(dir.Read("out.gs0").empty());
     EXPECT_TRUE(messenger.shown.empty());
@@ -96,11 +98,11 @@ TEST_F(SaveImageTest, AFailedLoadTakesThePathButKeepsTheBytes)
 {
     LoadFrom("slot.gs0", sf2);
     const std::string missing = dir.File("missing.gs0");
-    EXPECT_FALSE(LoadImage(image, messenger, missing));
+    EXPECT_FALSE(LoadImage(image, messenger, missing).ok());
 
     EXPECT_EQ(messenger.shown, (std::vector<Shown>{{"Error Opening '" + missing + "'", "Load"}}));
     EXPECT_EQ(image.path, missing);
-    EXPECT_EQ(image.size, 0);
+    EXPECT_TRUE(ScanRange(image).empty());
     EXPECT_FALSE(image.loaded);
     EXPECT_EQ(image.bytes, sf2);
     EXPECT_FALSE(fs::exists(missing)); // "r+b" never creates
@@ -109,7 +111,7 @@ TEST_F(SaveImageTest, AFailedLoadTakesThePathButKeepsTheBytes)
 TEST_F(SaveImageTest, AFolderCannotBeLoaded)
 {
     fs::create_directory(dir.File("folder.gs0"));
-    EXPECT_FALSE(LoadImage(image, messenger, dir.File("folder.gs0")));
+    EXPECT_FALSE(LoadImage(image, messenger, dir.File("folder.gs0")).ok());
     EXPECT_EQ(messenger.shown.size(), 1u);
 }
 
@@ -119,7 +121,7 @@ TEST_F(SaveImageTest, AReadOnlyFileCannotBeLoaded)
         GTEST_SKIP() << "root may write any file";
     dir.Write("slot.gs0", sf2);
     fs::permissions(dir.File("slot.gs0"), fs::perms::owner_read | fs::perms::group_read);
-    EXPECT_FALSE(LoadImage(image, messenger, dir.File("slot.gs0")));
+    EXPECT_FALSE(LoadImage(image, messenger, dir.File("slot.gs0")).ok());
     EXPECT_EQ(messenger.shown,
               (std::vector<Shown>{{"Error Opening '" + dir.File("slot.gs0") + "'", "Load"}}));
 }
@@ -131,7 +133,7 @@ TEST_F(SaveImageTest, AReadOnlyFileIsNotReplaced)
     LoadFrom("slot.gs0", sf2);
     dir.Write("locked.gs0", {1, 2, 3});
     fs::permissions(dir.File("locked.gs0"), fs::perms::owner_read);
-    WriteImage(image, messenger, dir.File("locked.gs0"));
+    EXPECT_FALSE(WriteImage(image, messenger, dir.File("locked.gs0")).ok());
     EXPECT_EQ(dir.Read("locked.gs0"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(messenger.shown,
               (std::vector<Shown>{{"Error Saving '" + dir.File("locked.gs0") + "'", "Save"}}));
@@ -147,9 +149,9 @@ TEST_F(SaveImageTest, EveryFailingReadStepFailsTheLoadAndKeepsTheBytes)
         SCOPED_TRACE(name);
         messenger.shown.clear();
         FaultyFileSystem files(step);
-        EXPECT_FALSE(LoadImage(image, messenger, dir.File("other.gs0"), files));
+        EXPECT_FALSE(LoadImage(image, messenger, dir.File("other.gs0"), files).ok());
         EXPECT_EQ(messenger.shown.size(), 1u);
-        EXPECT_EQ(image.size, 0);
+        EXPECT_TRUE(ScanRange(image).empty());
         EXPECT_FALSE(image.loaded);
         EXPECT_EQ(image.bytes, sf2);
     }
@@ -158,11 +160,11 @@ TEST_F(SaveImageTest, EveryFailingReadStepFailsTheLoadAndKeepsTheBytes)
 TEST_F(SaveImageTest, SavingAfterAFailedLoadNeverEmptiesTheFile)
 {
     LoadFrom("slot.gs0", sf2);
-    EXPECT_FALSE(LoadImage(image, messenger, dir.File("missing.gs0")));
+    EXPECT_FALSE(LoadImage(image, messenger, dir.File("missing.gs0")).ok());
     messenger.shown.clear();
 
-    WriteImage(image, messenger, dir.File("slot.gs0"));
-    WriteImage(image, messenger, dir.File("missing.gs0"));
+    EXPECT_FALSE(WriteImage(image, messenger, dir.File("slot.gs0")).ok());
+    EXPECT_FALSE(WriteImage(image, messenger, dir.File("missing.gs0")).ok());
     EXPECT_EQ(dir.Read("slot.gs0"), sf2);
     EXPECT_FALSE(fs::exists(dir.File("missing.gs0")));
     EXPECT_EQ(messenger.shown,
@@ -173,7 +175,7 @@ TEST_F(SaveImageTest, SavingAfterAFailedLoadNeverEmptiesTheFile)
 TEST_F(SaveImageTest, NothingIsWrittenBeforeAnyLoad)
 {
     dir.Write("slot.gs0", sf2);
-    WriteImage(image, messenger, dir.File("slot.gs0"));
+    EXPECT_FALSE(WriteImage(image, messenger, dir.File("slot.gs0")).ok());
     EXPECT_EQ(dir.Read("slot.gs0"), sf2);
     EXPECT_EQ(messenger.shown.size(), 1u);
 }
@@ -182,7 +184,7 @@ TEST_F(SaveImageTest, AFileInAMissingFolderCannotBeWritten)
 {
     LoadFrom("slot.gs0", sf2);
     const std::string path = dir.File("nowhere/slot.gs0");
-    WriteImage(image, messenger, path);
+    EXPECT_FALSE(WriteImage(image, messenger, path).ok());
     EXPECT_EQ(messenger.shown, (std::vector<Shown>{{"Error Saving '" + path + "'", "Save"}}));
 }
 
@@ -195,7 +197,7 @@ TEST_F(SaveImageTest, WritingThroughALinkReplacesItsTargetAndKeepsTheLink)
     fs::create_symlink("real/target.gs0", dir.File("hop.gs0"));
     fs::create_symlink(dir.File("hop.gs0"), dir.File("link.gs0"));
 
-    WriteImage(image, messenger, dir.File("link.gs0"));
+    EXPECT_TRUE(WriteImage(image, messenger, dir.File("link.gs0")).ok());
     EXPECT_TRUE(messenger.shown.empty());
     EXPECT_TRUE(fs::is_symlink(dir.File("link.gs0")));
     EXPECT_TRUE(fs::is_symlink(dir.File("hop.gs0")));
@@ -207,7 +209,7 @@ TEST_F(SaveImageTest, ALinkLoopIsNotWritten)
     LoadFrom("slot.gs0", sf2);
     fs::create_symlink("b.gs0", dir.File("a.gs0"));
     fs::create_symlink("a.gs0", dir.File("b.gs0"));
-    WriteImage(image, messenger, dir.File("a.gs0"));
+    EXPECT_FALSE(WriteImage(image, messenger, dir.File("a.gs0")).ok());
     EXPECT_EQ(messenger.shown.size(), 1u);
     EXPECT_TRUE(fs::is_symlink(dir.File("a.gs0")));
 }
@@ -219,7 +221,7 @@ TEST_F(SaveImageTest, WritingKeepsThePermissionBits)
     dir.Write("target.gs0", {1, 2, 3});
     const fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     fs::permissions(dir.File("target.gs0"), perms);
-    WriteImage(image, messenger, dir.File("target.gs0"));
+    EXPECT_TRUE(WriteImage(image, messenger, dir.File("target.gs0")).ok());
     EXPECT_EQ(fs::status(dir.File("target.gs0")).permissions(), perms);
     EXPECT_EQ(dir.Read("target.gs0"), sf2);
 }
@@ -244,9 +246,9 @@ TEST_F(SaveImageTest, EveryFailingWriteStepLeavesTheOldFileAndNoTemporary)
         messenger.shown.clear();
         FaultyFileSystem files(step);
 
-        WriteImage(image, messenger, dir.File("target.gs0"), files);
+        EXPECT_FALSE(WriteImage(image, messenger, dir.File("target.gs0"), files).ok());
         EXPECT_EQ(dir.Read("target.gs0"), old);
-        WriteImage(image, messenger, dir.File("new.gs0"), files);
+        EXPECT_FALSE(WriteImage(image, messenger, dir.File("new.gs0"), files).ok());
         EXPECT_EQ(dir.Names(), (std::set<std::string>{"slot.gs0", "target.gs0"}));
         EXPECT_EQ(messenger.shown,
                   (std::vector<Shown>{{"Error Saving '" + dir.File("target.gs0") + "'", "Save"},
@@ -258,7 +260,7 @@ TEST_F(SaveImageTest, AnUnrelatedFileWithTheTemporaryNameIsLeftAlone)
 {
     LoadFrom("slot.gs0", sf2);
     dir.Write("target.gs0.tmp0", {9, 9});
-    WriteImage(image, messenger, dir.File("target.gs0"));
+    EXPECT_TRUE(WriteImage(image, messenger, dir.File("target.gs0")).ok());
     EXPECT_EQ(dir.Read("target.gs0"), sf2);
     EXPECT_EQ(dir.Read("target.gs0.tmp0"), (std::vector<std::uint8_t>{9, 9}));
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"slot.gs0", "target.gs0", "target.gs0.tmp0"}));

@@ -35,13 +35,13 @@ protected:
     AddOffsetDialogTest()
     {
         RegisterBuiltInOffsets(state.offsets);
-        state.image.path = "/saves/slot.zs3";
-        state.roster.base = 0x2A0;
+        state.session.image.path = "/saves/slot.zs3";
+        state.session.roster.base = 0x2A0;
     }
 
     void Open(GameMode game = kSf2)
     {
-        state.game = game;
+        state.session.game = game;
         dialog = std::make_unique<AddOffsetDialog>(nullptr, state, prompter);
         dialog->window().show();
     }
@@ -302,12 +302,12 @@ TEST_F(AddOffsetDialogTest, OffsetFieldReadsLikeScanfHex)
 
 TEST_F(AddOffsetDialogTest, WithoutARosterOrAnExtension)
 {
-    state.roster.Clear();
-    state.image.path = "/saves/slot";
+    state.session.roster.Clear();
+    state.session.image.path = "/saves/slot";
     Open();
     EXPECT_EQ(Text(ids::kOffsetHex), u"0"_s);
     EXPECT_EQ(Text(ids::kOffsetExtension), QString());
-    state.image.path = "/saves.old/slot";
+    state.session.image.path = "/saves.old/slot";
     Open();
     EXPECT_EQ(Text(ids::kOffsetExtension), u"old/slot"_s);
 }
@@ -332,7 +332,7 @@ TEST_F(AddOffsetDialogTest, RunsModally)
         auto *window = static_cast<DialogWindow *>(modal);
         QTest::mouseClick(qobject_cast<QPushButton *>(window->control(ids::kAdd)), Qt::LeftButton);
     });
-    state.game = kSf2;
+    state.session.game = kSf2;
     RunAddOffsetDialog(nullptr, state, prompter);
     EXPECT_TRUE(*ran);
     ASSERT_EQ(state.offsets.size(), 6u);

@@ -65,9 +65,9 @@ protected:
     void Restart()
     {
         dialog.reset();
-        state.game = kSf2;
-        state.image = SaveImage{};
-        state.roster.Clear();
+        state.session.game = kSf2;
+        state.session.image = SaveImage{};
+        state.session.roster.Clear();
         state.offsets.clear();
         RegisterBuiltInOffsets(state.offsets);
         state.settings = Settings{};
@@ -233,7 +233,7 @@ TEST_P(BadPathTest, IsReportedWholeAndChangesNothing)
     EXPECT_EQ(Title(), u"Tavrel - %1 - Shining Force II"_s.arg(ShownBaseName(bad)));
     EXPECT_EQ(RecentItems(), c.opened_before ? std::vector{Shown(good)} : std::vector<QString>{});
     EXPECT_EQ(SaveCommandsEnabled(), c.opened_before);
-    EXPECT_FALSE(state.roster.Located());
+    EXPECT_FALSE(state.session.roster.Located());
 
     if (c.opened_before) {
         prompter.calls.clear();
@@ -289,8 +289,8 @@ TEST_F(BadInputUiTest, RecentMenuShowsLongAndNonAsciiPathsWhole)
 
     // The item opens the path's own bytes, not its text as shown.
     Trigger(kFirstRecentCommand + 2);
-    EXPECT_EQ(state.image.path, raw);
-    EXPECT_TRUE(state.roster.Located());
+    EXPECT_EQ(state.session.image.path, raw);
+    EXPECT_TRUE(state.session.roster.Located());
     EXPECT_EQ(Title(), u"Tavrel - %1 - Shining Force II"_s.arg(ShownBaseName(raw)));
     EXPECT_TRUE(Messages().empty());
 }
@@ -312,7 +312,7 @@ TEST_F(BadInputUiTest, OverlongSearchNameFindsNothingAndComesBackCut)
         window().setBytes(ids::kSearchName, name);
         ASSERT_EQ(Text(ids::kSearchName).size(), qsizetype(name.size()));
         Click(ids::kSearch);
-        EXPECT_FALSE(state.roster.Located());
+        EXPECT_FALSE(state.session.roster.Located());
         EXPECT_TRUE(Messages().empty());
         Trigger(ids::kExit);
 
@@ -322,7 +322,7 @@ TEST_F(BadInputUiTest, OverlongSearchNameFindsNothingAndComesBackCut)
         for (const std::string &line : lines)
             EXPECT_LE(line.size(), 255u);
         Restart();
-        EXPECT_EQ(state.game, kSf2);
+        EXPECT_EQ(state.session.game, kSf2);
         EXPECT_EQ(Title(), u"Tavrel -  - Shining Force II"_s);
         EXPECT_EQ(window().bytes(ids::kSearchName), kept);
         Trigger(ids::kExit);

@@ -30,7 +30,7 @@ protected:
         for (const auto &[offset, value] : changes)
             PutByte(bytes, game, 0, offset, value);
         Open(WriteSave(game == kSf2 ? "slot.gs0" : "first.gs0", bytes));
-        ASSERT_TRUE(state.roster.Located());
+        ASSERT_TRUE(state.session.roster.Located());
     }
 
     unsigned Word(std::size_t offset)
@@ -184,7 +184,7 @@ TEST_F(CharacterPanelTest, DeletedTextStoresNothing)
     Click(ids::kSyncValues);
     OpenWith({});
     const std::vector<std::uint8_t> before = RecordCopy();
-    const auto gold = ReadGold(state.image, state.roster);
+    const auto gold = ReadGold(state.session.image, state.session.roster);
     for (int edit : {ids::kHpMax, ids::kAttBase, ids::kName, ids::kGold}) {
         SCOPED_TRACE(edit);
         Type(edit, {});
@@ -192,7 +192,7 @@ TEST_F(CharacterPanelTest, DeletedTextStoresNothing)
     }
     EXPECT_EQ(RecordCopy()[12], before[12]);
     EXPECT_EQ(RecordCopy()[18], before[18]);
-    EXPECT_EQ(ReadGold(state.image, state.roster), gold);
+    EXPECT_EQ(ReadGold(state.session.image, state.session.roster), gold);
 }
 
 TEST_F(CharacterPanelTest, TypedNameIsZeroPaddedAndListedAtOnce)
@@ -234,7 +234,7 @@ TEST_F(CharacterPanelTest, GoldIsStoredInThreeBytes)
     Start();
     OpenWith({});
     Type(ids::kGold, u"99999"_s);
-    const std::size_t gold = *state.roster.gold;
+    const std::size_t gold = *state.session.roster.gold;
     EXPECT_EQ(Byte(gold), 0x01);
     EXPECT_EQ(Byte(gold + 1), 0x86);
     EXPECT_EQ(Byte(gold + 2), 0x9F);
@@ -255,7 +255,7 @@ TEST_F(CharacterPanelTest, PickedCharacterIsShown)
     Start();
     OpenWith({});
     Pick(ids::kCharacterList, 1);
-    EXPECT_EQ(state.roster.current, 1);
+    EXPECT_EQ(state.session.roster.current, 1);
     EXPECT_EQ(Text(ids::kName), u"SARAH"_s);
     EXPECT_EQ(Text(ids::kHpMax), u"17"_s);
     EXPECT_EQ(Text(ids::kAttMod), u"8"_s);
@@ -272,7 +272,7 @@ TEST_F(CharacterPanelTest, ShiningForceKeepsTheTextsOfItsDisabledEditsAndIgnores
     Click(ids::kSyncValues);
     const QString attMod = Text(ids::kAttMod);
     Trigger(ids::kSwitch);
-    ASSERT_EQ(*state.roster.base, demo::kShiningForceRoster);
+    ASSERT_EQ(*state.session.roster.base, demo::kShiningForceRoster);
     EXPECT_EQ(Text(ids::kName), u"Max"_s);
     EXPECT_EQ(Text(ids::kAttBase), u"15"_s);
     EXPECT_EQ(Text(ids::kAttMod), attMod);
@@ -292,10 +292,10 @@ TEST_F(CharacterPanelTest, NothingIsStoredWhileNoRosterIsLocated)
     Start();
     const std::string path = WriteDemo("plain.dat", kSf2); // no offset entry
     Open(path);
-    ASSERT_FALSE(state.roster.Located());
+    ASSERT_FALSE(state.session.roster.Located());
     Type(ids::kLevel, u"12"_s);
     Type(ids::kGold, u"500"_s);
-    EXPECT_EQ(state.image.bytes, ReadFile(path));
+    EXPECT_EQ(state.session.image.bytes, ReadFile(path));
 }
 
 } // namespace

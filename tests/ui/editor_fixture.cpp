@@ -148,14 +148,15 @@ bool EditorFixture::Enabled(int id)
 
 std::span<std::uint8_t> EditorFixture::Record(int index)
 {
-    const auto record = RecordSpan(state.image, state.roster, state.game, index);
+    const auto record =
+        RecordSpan(state.session.image, state.session.roster, state.session.game, index);
     EXPECT_TRUE(record.has_value()) << "no roster located";
     return record.value_or(std::span<std::uint8_t>());
 }
 
 std::uint8_t EditorFixture::Byte(std::size_t offset) const
 {
-    return state.image.bytes.at(offset);
+    return state.session.image.bytes.at(offset);
 }
 
 void PutByte(std::vector<std::uint8_t> &bytes, GameMode game, int record, std::size_t offset,

@@ -37,9 +37,9 @@ TEST_F(FileCommandsUiTest, SavedFileDiffersOnlyInTheEditedBytes)
     const std::string path = WriteDemo("demo.gme", kSf2);
     const std::vector<std::uint8_t> original = ReadFile(path);
     Start(path);
-    ASSERT_FALSE(state.roster.Located());
+    ASSERT_FALSE(state.session.roster.Located());
     Click(ids::kSearch); // BOWIE, the default name
-    ASSERT_EQ(state.roster.base, demo::kShiningForce2Roster);
+    ASSERT_EQ(state.session.roster.base, demo::kShiningForce2Roster);
     Click(ids::kSyncValues);
     Type(ids::kHpMax, u"99"_s);   // hp_max 24 -> 99, hp_now with it
     Pick(ids::kItemList + 2, 10); // a third item: Protect milk
@@ -85,7 +85,7 @@ TEST_F(FileCommandsUiTest, OpenAsksWithTheOpenFilter)
     EXPECT_EQ(request.filter_description, u"Sega Genesis snap save"_s);
     EXPECT_EQ(request.filter_pattern, u"*.*"_s);
     EXPECT_EQ(request.initial_file_name, u"*.*"_s);
-    EXPECT_FALSE(state.image.path);
+    EXPECT_FALSE(state.session.image.path);
     EXPECT_EQ(window().windowTitle(), u"Tavrel -  - Shining Force II"_s);
 }
 
@@ -108,27 +108,27 @@ TEST_F(FileCommandsUiTest, SaveAsWritesACopyAndKeepsTheOpenedFile)
     EXPECT_EQ(request.initial_directory, QString::fromStdString(PathOf("saves/")));
     EXPECT_EQ(request.initial_file_name, u"game.gs0"_s);
 
-    EXPECT_EQ(ReadFile(copy), state.image.bytes);
+    EXPECT_EQ(ReadFile(copy), state.session.image.bytes);
     EXPECT_EQ(ReadFile(opened), demo::MakeState(kSf2));
-    EXPECT_EQ(state.image.path, opened);
+    EXPECT_EQ(state.session.image.path, opened);
     EXPECT_EQ(window().windowTitle(), u"Tavrel - game.gs0 - Shining Force II"_s);
     EXPECT_EQ(state.settings.recent.slots[0], copy);
     Trigger(ids::kSave);
-    EXPECT_EQ(ReadFile(opened), state.image.bytes);
+    EXPECT_EQ(ReadFile(opened), state.session.image.bytes);
 }
 
 TEST_F(FileCommandsUiTest, OpenWithoutLocationLeavesNothingEditable)
 {
     Start();
     Open(WriteDemo("slot.gs0", kSf2));
-    ASSERT_TRUE(state.roster.Located());
+    ASSERT_TRUE(state.session.roster.Located());
     Open(WriteDemo("party.dat", kSf2));
-    EXPECT_FALSE(state.roster.Located());
-    const std::vector<std::uint8_t> before = state.image.bytes;
+    EXPECT_FALSE(state.session.roster.Located());
+    const std::vector<std::uint8_t> before = state.session.image.bytes;
     Type(ids::kHpMax, u"5"_s);
     Pick(ids::kItemList, 3);
     Pick(ids::kCharacterList, 2);
-    EXPECT_EQ(state.image.bytes, before);
+    EXPECT_EQ(state.session.image.bytes, before);
 }
 
 } // namespace

@@ -44,10 +44,10 @@ protected:
         std::vector<std::uint8_t> bytes = demo::MakeState(game);
         for (const auto &[offset, value] : changes)
             PutByte(bytes, game, 0, offset, value);
-        state.game = game;
+        state.session.game = game;
         Start();
         Open(WriteSave("slot.gs0", bytes));
-        ASSERT_TRUE(state.roster.Located());
+        ASSERT_TRUE(state.session.roster.Located());
     }
 };
 
@@ -201,19 +201,23 @@ protected:
         for (std::size_t j = 0; j < 64; ++j)
             bytes[roster + 3654 + j] = j < used.size() ? used[j] : kEmpty;
         bytes[roster + 3654 + 64] = 0x55; // first byte after the list
-        state.game = kSf2;
+        state.session.game = kSf2;
         Start();
         Open(WriteSave("caravan.gs0", bytes));
-        ASSERT_TRUE(state.roster.Located());
+        ASSERT_TRUE(state.session.roster.Located());
     }
 
     std::vector<std::uint8_t> Entries()
     {
-        const auto list = CaravanList(state.image, state.roster, state.game);
+        const auto list =
+            CaravanList(state.session.image, state.session.roster, state.session.game);
         return {list->begin(), list->end()};
     }
 
-    int Count() { return *ReadCaravanCount(state.image, state.roster, state.game); }
+    int Count()
+    {
+        return *ReadCaravanCount(state.session.image, state.session.roster, state.session.game);
+    }
 
     void SetEntry(int entry, int code)
     {
@@ -268,7 +272,7 @@ TEST_F(CaravanTest, CompactionKeepsUsedEntriesInFront)
         EXPECT_EQ(Count(), c.countAfter);
         EXPECT_EQ(Selection(ids::kCaravanList), c.selected);
         EXPECT_EQ(Selection(ids::kCaravanSetTo), c.after[std::size_t(c.selected)]);
-        EXPECT_EQ(Byte(*state.roster.caravan_list + 64), 0x55);
+        EXPECT_EQ(Byte(*state.session.roster.caravan_list + 64), 0x55);
     }
 }
 
@@ -290,20 +294,20 @@ TEST_F(CaravanTest, CaravanIsLeftAloneUntilLocatedInShiningForceII)
 {
     // Located by a name search in Shining Force, where the caravan positions
     // are unset; the switch finds no offset entry and keeps that roster.
-    state.game = kSf;
+    state.session.game = kSf;
     Start();
     Open(WriteDemo("party.dat", kSf));
     Type(ids::kSearchName, u"Max"_s);
     Click(ids::kSearch);
-    ASSERT_TRUE(state.roster.Located());
+    ASSERT_TRUE(state.session.roster.Located());
     Trigger(ids::kSwitch);
-    ASSERT_EQ(state.game, kSf2);
-    ASSERT_TRUE(state.roster.Located());
+    ASSERT_EQ(state.session.game, kSf2);
+    ASSERT_TRUE(state.session.roster.Located());
     ASSERT_TRUE(Enabled(ids::kCaravanSetTo));
-    const std::vector<std::uint8_t> before = state.image.bytes;
+    const std::vector<std::uint8_t> before = state.session.image.bytes;
     Pick(ids::kCaravanSetTo, 5);
     Pick(ids::kCaravanSetTo, kEmpty);
-    EXPECT_EQ(state.image.bytes, before);
+    EXPECT_EQ(state.session.image.bytes, before);
     EXPECT_EQ(Combo(ids::kCaravanList)->count(), 0);
 }
 

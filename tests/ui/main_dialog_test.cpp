@@ -93,9 +93,9 @@ TEST_F(MainDialogTest, SwitchRefillsTheListsAndEnablesTheControlsOfTheGame)
     Start();
     for (GameMode game : {kSf2, kSf, kSf2}) {
         SCOPED_TRACE(int(game));
-        if (game != state.game)
+        if (game != state.session.game)
             Trigger(ids::kSwitch);
-        ASSERT_EQ(state.game, game);
+        ASSERT_EQ(state.session.game, game);
         const bool second = game == kSf2;
         const Lists shown = lists();
         EXPECT_EQ(shown.items, second ? 128 : 64);
@@ -115,10 +115,10 @@ TEST_F(MainDialogTest, SwitchLocatesAgainWhenTheFileHasAnOffsetForTheOtherGame)
 {
     Start();
     Open(WriteDemo("slot.gs0", kSf));
-    ASSERT_EQ(state.roster.base, demo::kShiningForce2Roster);
+    ASSERT_EQ(state.session.roster.base, demo::kShiningForce2Roster);
     Trigger(ids::kSwitch);
-    EXPECT_EQ(state.roster.base, demo::kShiningForceRoster);
-    EXPECT_EQ(state.roster.game, kSf);
+    EXPECT_EQ(state.session.roster.base, demo::kShiningForceRoster);
+    EXPECT_EQ(state.session.game, kSf);
     EXPECT_EQ(Text(ids::kName), u"Max"_s);
     EXPECT_EQ(Combo(ids::kCharacterList)->itemText(4), u"Tao"_s);
     EXPECT_EQ(Selection(ids::kItemList), 29) << "Short Sword, equipped";
@@ -130,11 +130,11 @@ TEST_F(MainDialogTest, SwitchWithoutOffsetKeepsTheRosterWhereItWas)
     Start();
     Open(WriteDemo("party.dat", kSf2));
     Click(ids::kSearch);
-    ASSERT_EQ(state.roster.base, demo::kShiningForce2Roster);
+    ASSERT_EQ(state.session.roster.base, demo::kShiningForce2Roster);
     Pick(ids::kCharacterList, 1);
     Trigger(ids::kSwitch);
-    EXPECT_EQ(state.roster.base, demo::kShiningForce2Roster);
-    EXPECT_EQ(state.roster.current, 1);
+    EXPECT_EQ(state.session.roster.base, demo::kShiningForce2Roster);
+    EXPECT_EQ(state.session.roster.current, 1);
     EXPECT_EQ(Text(ids::kName), u"SARAH"_s);
     EXPECT_EQ(Combo(ids::kCharacterList)->count(), 30);
     EXPECT_EQ(Selection(ids::kCharacterList), 1);
@@ -216,7 +216,7 @@ TEST_P(CommandLineTest, OpensEveryArgumentEndingInGme)
     for (std::size_t at; (at = arguments.find('@')) != std::string::npos;)
         arguments.replace(at, 1, dir.path().toStdString());
     Start(arguments);
-    EXPECT_EQ(state.image.path.value_or(""), c.opened.empty() ? "" : PathOf(c.opened));
+    EXPECT_EQ(state.session.image.path.value_or(""), c.opened.empty() ? "" : PathOf(c.opened));
     std::vector<std::string> recent;
     for (const std::string &file : c.recent)
         recent.push_back(PathOf(file));
@@ -284,9 +284,9 @@ TEST_F(MainDialogTest, DroppedFilesOpenOnlyTheFirstWhateverItsEnding)
     QApplication::sendEvent(&window(), &enter);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
     QApplication::sendEvent(&window(), &drop);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.image.path.has_value(); }, 2000));
-    EXPECT_EQ(*state.image.path, first);
-    EXPECT_EQ(state.roster.base, demo::kShiningForce2Roster);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.session.image.path.has_value(); }, 2000));
+    EXPECT_EQ(*state.session.image.path, first);
+    EXPECT_EQ(state.session.roster.base, demo::kShiningForce2Roster);
     EXPECT_EQ(RecentItems(), std::vector<QString>{QString::fromStdString(first)});
 }
 
@@ -353,7 +353,7 @@ TEST_F(MainDialogTest, AffectAllRepairsTheWholeRosterAndShowsTheCharacter)
         Open(path);
         for (int command : commands)
             Trigger(command);
-        return state.image.bytes;
+        return state.session.image.bytes;
     };
     const std::vector<std::uint8_t> singles =
         run({ids::kHealAll, ids::kFixAllEquipment, ids::kPrepareToLevel});
@@ -377,11 +377,11 @@ TEST_F(MainDialogTest, AffectAllWithoutRosterChangesNothing)
     Start();
     const std::string path = WriteDemo("party.dat", kSf2);
     Open(path);
-    ASSERT_FALSE(state.roster.Located());
+    ASSERT_FALSE(state.session.roster.Located());
     for (int command :
          {ids::kHealAll, ids::kPrepareToLevel, ids::kFixAllEquipment, ids::kAllOfTheAbove})
         Trigger(command);
-    EXPECT_EQ(state.image.bytes, ReadFile(path));
+    EXPECT_EQ(state.session.image.bytes, ReadFile(path));
 }
 
 TEST_F(MainDialogTest, RecentSubmenuFollowsTheOpenedFiles)
@@ -395,7 +395,7 @@ TEST_F(MainDialogTest, RecentSubmenuFollowsTheOpenedFiles)
     EXPECT_EQ(RecentItems(),
               (std::vector<QString>{QString::fromStdString(b), QString::fromStdString(a)}));
     Trigger(kFirstRecentCommand + 1);
-    EXPECT_EQ(state.image.path, a);
+    EXPECT_EQ(state.session.image.path, a);
     EXPECT_EQ(RecentItems(),
               (std::vector<QString>{QString::fromStdString(a), QString::fromStdString(b)}));
     QFile::remove(QString::fromStdString(b));
@@ -409,7 +409,7 @@ TEST_F(MainDialogTest, StartUpOpensTheMostRecentFileAndShowsEverySelection)
     const std::string path = WriteDemo("slot.gs0", kSf2);
     WriteSettings("AUTORECENT\r\n\r\nRECENT<\r\n" + path + "\r\n>\r\n");
     Start();
-    EXPECT_EQ(state.image.path, path);
+    EXPECT_EQ(state.session.image.path, path);
     EXPECT_EQ(Title(), u"Tavrel - slot.gs0 - Shining Force II"_s);
     EXPECT_EQ(Text(ids::kSearchName), u"BOWIE"_s);
     EXPECT_EQ(Selection(ids::kItemList), 57) << "Short Sword, shown after the lists were filled";
@@ -422,7 +422,7 @@ TEST_F(MainDialogTest, AutoSearchFindsTheRosterOfAFileWithoutOffset)
     WriteSettings("AUTOSEARCH\r\n\r\n");
     Start();
     Open(WriteDemo("party.dat", kSf2));
-    EXPECT_EQ(state.roster.base, demo::kShiningForce2Roster);
+    EXPECT_EQ(state.session.roster.base, demo::kShiningForce2Roster);
     EXPECT_EQ(Text(ids::kName), u"BOWIE"_s);
 }
 
@@ -436,9 +436,9 @@ TEST_F(MainDialogTest, SearchAndContinueFollowTheTypedName)
     Open(WriteSave("party.dat", bytes));
     Type(ids::kSearchName, u"SLADE"_s);
     Click(ids::kSearch);
-    EXPECT_EQ(state.roster.base, early);
+    EXPECT_EQ(state.session.roster.base, early);
     Click(ids::kContinue);
-    EXPECT_EQ(state.roster.base, demo::kShiningForce2Roster + 5 * 56);
+    EXPECT_EQ(state.session.roster.base, demo::kShiningForce2Roster + 5 * 56);
     EXPECT_EQ(state.settings.default_name, "SLADE");
 }
 
@@ -465,8 +465,8 @@ TEST_F(MainDialogTest, ExitWritesTheSettingsButNeverTheImage)
         EXPECT_NE(text.find("RECENT<\r\n" + path + "\r\n>"), std::string::npos) << text;
         EXPECT_NE(text.find("NAME_EN=BOWIE"), std::string::npos) << text;
         EXPECT_TRUE(QFile::exists(QString::fromStdString(PathOf("offset.cvn"))));
-        EXPECT_FALSE(state.roster.Located());
-        EXPECT_TRUE(state.image.bytes.empty());
+        EXPECT_FALSE(state.session.roster.Located());
+        EXPECT_TRUE(state.session.image.bytes.empty());
     }
 }
 

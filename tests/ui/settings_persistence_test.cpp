@@ -73,11 +73,11 @@ protected:
     {
         state.settings.flags = 0;
         state.settings.recent = RecentList{};
-        LoadSettings(state.stream, state.settings, state.game, state.offsets);
+        LoadSettings(state.stream, state.settings, state.session.game, state.offsets);
         BuildRecentMenu(state.settings.recent, recentMenu);
     }
 
-    void Exit() { SaveSettings(state.stream, state.settings, state.game, state.offsets); }
+    void Exit() { SaveSettings(state.stream, state.settings, state.session.game, state.offsets); }
 
     // Clicks these controls of the Configuration dialog, then closes it.
     void Configure(std::initializer_list<int> clicks)
@@ -133,10 +133,10 @@ TEST_F(SettingsPersistenceTest, SwitchCheckWritesStartSfOnlyInShiningForce)
     for (const GameMode game : {GameMode::ShiningForce2, GameMode::ShiningForce}) {
         SCOPED_TRACE(int(game));
         QFile::remove(PathOf("tavrel.cvn"));
-        state.game = GameMode::ShiningForce2;
+        state.session.game = GameMode::ShiningForce2;
         Start();
         Configure({ids::kSwitchCheckBox});
-        state.game = game;
+        state.session.game = game;
         Exit();
         const std::string startSf = game == GameMode::ShiningForce ? "STARTSF\r\n\r\n" : "";
         EXPECT_EQ(Read("tavrel.cvn"), "* Tavrel Corvane data\r\n\r\nNAME_EN=BOWIE\r\n\r\n"
@@ -164,7 +164,7 @@ protected:
     void Restart()
     {
         dialog.reset();
-        state.game = GameMode::ShiningForce2;
+        state.session.game = GameMode::ShiningForce2;
         state.settings = Settings{};
         state.offsets.clear();
         RegisterBuiltInOffsets(state.offsets);
@@ -190,9 +190,9 @@ TEST_F(ProgramRunTest, OffsetsAndOptionsComeBackAtTheNextStart)
     Open(a);
     Open(b);
     Open(c);
-    EXPECT_FALSE(state.roster.Located());
+    EXPECT_FALSE(state.session.roster.Located());
     Click(1222); // search for "BOWIE"
-    ASSERT_EQ(state.roster.base, 0x10C78u);
+    ASSERT_EQ(state.session.roster.base, 0x10C78u);
 
     WithAddOffsetDialog([](DialogWindow &offsets) {
         EXPECT_EQ(offsets.text(1275), u"zs3"_s);
@@ -228,8 +228,8 @@ TEST_F(ProgramRunTest, OffsetsAndOptionsComeBackAtTheNextStart)
                                                    "\r\n");
 
     Restart();
-    EXPECT_EQ(state.image.path, c);
-    EXPECT_EQ(state.roster.base, 0x10C78u); // from the new entry, with no search
+    EXPECT_EQ(state.session.image.path, c);
+    EXPECT_EQ(state.session.roster.base, 0x10C78u); // from the new entry, with no search
     EXPECT_EQ(state.settings.flags, AUTORECENT);
     std::vector<QString> lines;
     WithAddOffsetDialog([&lines](DialogWindow &offsets) {

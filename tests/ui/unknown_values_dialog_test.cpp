@@ -50,14 +50,10 @@ class UnknownValuesDialogTest : public ::testing::Test
 protected:
     void Load(GameMode game)
     {
-        state.game = game;
-        state.image.bytes = demo::MakeState(game);
-        state.image.size = std::int64_t(state.image.bytes.size());
-        state.image.loaded = true;
-        state.image.path = "slot.gs0";
-        state.roster.base = demo::RosterOffset(game);
-        state.roster.game = game;
-        state.roster.current = 5;
+        state.session.game = game;
+        state.session.image = LoadedImage(demo::MakeState(game), "slot.gs0");
+        state.session.roster.base = demo::RosterOffset(game);
+        state.session.roster.current = 5;
         for (int record = 0; record < 10; ++record) {
             for (std::size_t k = 0; k < kEditBytes.size(); ++k) {
                 if (const auto offset = ByteOf(kEditBytes[k], game))
@@ -74,7 +70,8 @@ protected:
 
     std::span<std::uint8_t> Record(int index)
     {
-        return RecordSpan(state.image, state.roster, state.game, index).value();
+        return RecordSpan(state.session.image, state.session.roster, state.session.game, index)
+            .value();
     }
 
     QLineEdit *Edit(int id) { return qobject_cast<QLineEdit *>(dialog->window().control(id)); }
@@ -102,7 +99,7 @@ protected:
     {
         for (const EditByte &row : kEditBytes) {
             SCOPED_TRACE(row.edit);
-            const auto offset = ByteOf(row, state.game);
+            const auto offset = ByteOf(row, state.session.game);
             EXPECT_EQ(Text(row.edit),
                       offset ? QString::number(Record(record)[*offset]) : QString());
         }
@@ -117,18 +114,18 @@ TEST_F(UnknownValuesDialogTest, OpensOnRecordZeroWhicheverCharacterTheMainDialog
     for (const GameMode game : {GameMode::ShiningForce2, GameMode::ShiningForce}) {
         SCOPED_TRACE(int(game));
         Load(game);
-        const std::vector<std::uint8_t> before = state.image.bytes;
+        const std::vector<std::uint8_t> before = state.session.image.bytes;
         Open();
         EXPECT_EQ(dialog->window().windowTitle(), u"Unknown force values"_s);
-        EXPECT_EQ(state.roster.dialog_record, 0);
-        EXPECT_EQ(state.roster.current, 5);
+        EXPECT_EQ(state.session.roster.dialog_record, 0);
+        EXPECT_EQ(state.session.roster.current, 5);
         EXPECT_EQ(dialog->window().listCount(ids::kRawCharacterList), 30);
         EXPECT_EQ(dialog->window().listSelection(ids::kRawCharacterList), 0);
         EXPECT_EQ(Text(ids::kRawCharacterList),
                   game == GameMode::ShiningForce ? u"Max"_s : u"BOWIE"_s);
         ExpectShows(0);
         // Showing writes every shown byte back unchanged.
-        EXPECT_EQ(state.image.bytes, before);
+        EXPECT_EQ(state.session.image.bytes, before);
     }
 }
 
@@ -167,14 +164,14 @@ TEST_F(UnknownValuesDialogTest, HiddenEditsAreNeverShownFilledOrRead)
 {
     Load(GameMode::ShiningForce2);
     Open();
-    const std::vector<std::uint8_t> before = state.image.bytes;
+    const std::vector<std::uint8_t> before = state.session.image.bytes;
     for (int id = 1265; id <= 1273; ++id) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(dialog->window().control(id)->isVisible());
         EXPECT_EQ(Text(id), QString());
         dialog->window().setText(id, u"9"_s);
     }
-    EXPECT_EQ(state.image.bytes, before);
+    EXPECT_EQ(state.session.image.bytes, before);
 }
 
 TEST_F(UnknownValuesDialogTest, PickingANameShowsThatRecordAndWritesThere)
@@ -182,8 +179,8 @@ TEST_F(UnknownValuesDialogTest, PickingANameShowsThatRecordAndWritesThere)
     Load(GameMode::ShiningForce2);
     Open();
     Pick(2);
-    EXPECT_EQ(state.roster.dialog_record, 2);
-    EXPECT_EQ(state.roster.current, 5);
+    EXPECT_EQ(state.session.roster.dialog_record, 2);
+    EXPECT_EQ(state.session.roster.current, 5);
     ExpectShows(2);
     const std::uint8_t recordZero = Record(0)[8];
     Type(1250, u"99"_s);
@@ -223,14 +220,14 @@ TEST_F(UnknownValuesDialogTest, ShiningForceEditsWithoutAByteStayEmpty)
 {
     Load(GameMode::ShiningForce);
     Open();
-    const std::vector<std::uint8_t> before = state.image.bytes;
+    const std::vector<std::uint8_t> before = state.session.image.bytes;
     for (int id : {1253, 1262, 1263, 1264}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(Edit(id)->isVisible());
         Type(id, u"7"_s);
         EXPECT_EQ(Text(id), QString());
     }
-    EXPECT_EQ(state.image.bytes, before);
+    EXPECT_EQ(state.session.image.bytes, before);
 }
 
 TEST_F(UnknownValuesDialogTest, NothingIsWrittenWhileThePanelSyncs)
@@ -307,7 +304,7 @@ TEST_F(UnknownValuesFromTheEditorTest, ChangesAreSavedWithTheFileAndShownAgain)
         QTest::keyClick(&unknown, Qt::Key_Escape);
     });
     EXPECT_EQ(shownName, u"BOWIE"_s);
-    EXPECT_EQ(state.roster.current, 5);
+    EXPECT_EQ(state.session.roster.current, 5);
     Trigger(40007); // File, Save
     const std::vector<std::uint8_t> saved = ReadFile(path);
     ASSERT_EQ(saved.size(), demo::kStateSize);

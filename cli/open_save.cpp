@@ -1,10 +1,9 @@
-#include "cli/opened_save.h"
+#include "cli/open_save.h"
 
 #include "cli/number_text.h"
 #include "cli/program_settings.h"
 #include "cli/read_only_file_system.h"
 #include "cli/silent_roster_view.h"
-#include "cli/stderr_messenger.h"
 #include "savefile/messenger.h"
 
 namespace {
@@ -12,9 +11,9 @@ namespace {
 bool Load(SaveImage &image, Messenger &messenger, const std::string &path, SaveAccess access)
 {
     if (access == SaveAccess::ReadWrite)
-        return LoadImage(image, messenger, path);
+        return LoadImage(image, messenger, path).ok();
     ReadOnlyFileSystem files;
-    return LoadImage(image, messenger, path, files);
+    return LoadImage(image, messenger, path, files).ok();
 }
 
 std::string Quoted(std::string_view text)
@@ -23,7 +22,7 @@ std::string Quoted(std::string_view text)
 }
 
 // Why no roster was located, told the way the location went.
-std::string LocateProblem(const OpenedSave &save, const ProgramSettings &settings,
+std::string LocateProblem(const Session &save, const ProgramSettings &settings,
                           const LocationOptions &options, std::string_view typed_name)
 {
     const std::string size = std::to_string(save.image.bytes.size()) + " bytes";
@@ -43,11 +42,11 @@ std::string LocateProblem(const OpenedSave &save, const ProgramSettings &setting
 
 } // namespace
 
-std::optional<OpenedSave> OpenSave(const std::string &path, SaveAccess access,
-                                   const ProgramSettings &settings, const LocationOptions &options,
-                                   Messenger &messenger)
+std::optional<Session> OpenSave(const std::string &path, SaveAccess access,
+                                const ProgramSettings &settings, const LocationOptions &options,
+                                Messenger &messenger)
 {
-    OpenedSave save;
+    Session save;
     save.game = options.game.value_or(settings.game);
     if (!Load(save.image, messenger, path, access))
         return std::nullopt;
@@ -56,9 +55,7 @@ std::optional<OpenedSave> OpenSave(const std::string &path, SaveAccess access,
     // from reaching anything the command line would save.
     std::string default_name = settings.default_name;
     SilentRosterView view;
-    RosterContext context{.image = save.image,
-                          .roster = save.roster,
-                          .game = save.game,
+    RosterContext context{.session = save,
                           .offsets = settings.offsets,
                           .typed_name = typed_name,
                           .default_name = default_name,
@@ -75,10 +72,7 @@ std::optional<OpenedSave> OpenSave(const std::string &path, SaveAccess access,
     return save;
 }
 
-bool WriteSave(const OpenedSave &save, StderrMessenger &messenger, FileSystem &files)
+bool WriteSave(const Session &save, Messenger &messenger, FileSystem &files)
 {
-    // WriteImage tells only the messenger when it fails.
-    const int shown = messenger.MessagesShown();
-    WriteImage(save.image, messenger, *save.image.path, files);
-    return messenger.MessagesShown() == shown;
+    return WriteImage(save.image, messenger, *save.image.path, files).ok();
 }

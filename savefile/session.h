@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/game_mode.h"
+#include "savefile/roster.h"
+#include "savefile/save_image.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+// A save state being edited: its image, where the party lies in it and the
+// game it is read as. The editor holds one for its whole run; the command
+// line opens one per file.
+struct Session
+{
+    SaveImage image;
+    Roster roster;
+    GameMode game = GameMode::ShiningForce2;
+};
+
+// True when opening the session's file now would locate its roster: the
+// offset table knows the file, or the user asked for a search on every open.
+bool LocatesOnOpen(const Session &session, const OffsetTable &offsets, bool auto_search);
+
+// Puts code into caravan entry `entry` and keeps the used entries in front,
+// counting them in the caravan count. Gives the entry that now holds the code;
+// none, with nothing written, when the caravan does not lie inside the image.
+std::optional<std::size_t> StoreCaravanEntry(Session &session, std::size_t entry,
+                                           std::uint8_t code);
