@@ -182,45 +182,31 @@ constexpr std::size_t SpellByteOffset(GameMode game, int slot)
     return game == GameMode::ShiningForce ? 30 + k : 40 + k;
 }
 
-// The bytes without a labelled control, edited as plain numbers by the edits
-// 1250-1264 of the raw-values dialog.
+// The bytes without a labelled control, edited as plain numbers in the
+// raw-values dialog, in the order it shows them: the record byte in each game,
+// none where Shining Force has no such byte.
 struct UnlabelledByteRow
 {
-    int edit;
     std::size_t shining_force2;
     std::optional<std::size_t> shining_force;
 };
 
-inline constexpr int kFirstUnlabelledEdit = 1250;
-inline constexpr int kLastUnlabelledEdit = 1264;
-
 inline constexpr std::array kUnlabelledBytes{
-    UnlabelledByteRow{1250, 8, 8},
-    UnlabelledByteRow{1251, 9, 9},
-    UnlabelledByteRow{1252, 26, 16},
-    UnlabelledByteRow{1253, 27, std::nullopt},
-    UnlabelledByteRow{1254, 28, 24},
-    UnlabelledByteRow{1255, 29, 25},
-    UnlabelledByteRow{1256, 30, 34},
-    UnlabelledByteRow{1257, 31, 35},
-    UnlabelledByteRow{1258, 44, 36},
-    UnlabelledByteRow{1259, 45, 37},
-    UnlabelledByteRow{1260, 46, 38},
-    UnlabelledByteRow{1261, 47, 39},
-    UnlabelledByteRow{1262, 49, std::nullopt},
-    UnlabelledByteRow{1263, 52, std::nullopt},
-    UnlabelledByteRow{1264, 53, std::nullopt},
+    UnlabelledByteRow{8, 8},   UnlabelledByteRow{9, 9},   UnlabelledByteRow{26, 16},
+    UnlabelledByteRow{27, {}}, UnlabelledByteRow{28, 24}, UnlabelledByteRow{29, 25},
+    UnlabelledByteRow{30, 34}, UnlabelledByteRow{31, 35}, UnlabelledByteRow{44, 36},
+    UnlabelledByteRow{45, 37}, UnlabelledByteRow{46, 38}, UnlabelledByteRow{47, 39},
+    UnlabelledByteRow{49, {}}, UnlabelledByteRow{52, {}}, UnlabelledByteRow{53, {}},
 };
 
-// The record byte behind a raw-values edit; nullopt for an edit that stands
-// for no byte in the game (or any other identifier).
-constexpr std::optional<std::size_t> UnlabelledByteOffset(GameMode game, int edit)
+// The record byte at `position` of the table; nullopt where the game has none
+// and past the end of the table.
+constexpr std::optional<std::size_t> UnlabelledByteOffset(GameMode game, std::size_t position)
 {
-    for (const UnlabelledByteRow &row : kUnlabelledBytes) {
-        if (row.edit == edit)
-            return game == GameMode::ShiningForce ? row.shining_force : row.shining_force2;
-    }
-    return std::nullopt;
+    if (position >= kUnlabelledBytes.size())
+        return std::nullopt;
+    const UnlabelledByteRow &row = kUnlabelledBytes[position];
+    return game == GameMode::ShiningForce ? row.shining_force : row.shining_force2;
 }
 
 // Bytes of the 30 records together, from the roster base.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialog_template.h"
+#include "resources/dialog_template.h"
 
 // Identifiers of the program's dialog templates.
 inline constexpr int kMainDialogTemplate = 102;

@@ -1,5 +1,7 @@
 #include "resources/menu_templates.h"
 
+#include "resources/control_ids.h"
+
 #include <array>
 
 namespace {
@@ -34,24 +36,24 @@ constexpr MenuItemTemplate Command(int depth, std::string_view text, int command
 
 constexpr std::array kMainMenuItems{
     Popup(0, "&File"),
-    Command(1, "&Open", 40006, 0, "Ctrl+O"),
+    Command(1, "&Open", ids::kOpen, 0, "Ctrl+O"),
     Separator(1),
-    Command(1, "&Save", 40007, kMenuGrayed, "Ctrl+S"),
-    Command(1, "S&ave As", 40008, kMenuGrayed, "Ctrl+Shift+S"),
+    Command(1, "&Save", ids::kSave, kMenuGrayed, "Ctrl+S"),
+    Command(1, "S&ave As", ids::kSaveAs, kMenuGrayed, "Ctrl+Shift+S"),
     Separator(1),
     Popup(1, "&Recent"),
-    Command(2, "Recent", 40026, kMenuGrayed),
+    Command(2, "Recent", ids::kRecentPlaceholder, kMenuGrayed),
     Separator(1),
-    Command(1, "E&xit", 2, 0, "Ctrl+Q"),
-    Command(0, "&Config", 40023),
+    Command(1, "E&xit", ids::kExit, 0, "Ctrl+Q"),
+    Command(0, "&Config", ids::kConfig),
     Popup(0, "A&ffect All"),
-    Command(1, "&Heal all", 40029),
-    Command(1, "&Prepare to Level", 40030),
-    Command(1, "&Fix all equipment", 40031),
+    Command(1, "&Heal all", ids::kHealAll),
+    Command(1, "&Prepare to Level", ids::kPrepareToLevel),
+    Command(1, "&Fix all equipment", ids::kFixAllEquipment),
     Separator(1),
-    Command(1, "&All of the above", 40032),
-    Command(0, "&SWITCH", 40027),
-    Command(0, "&About", 40010),
+    Command(1, "&All of the above", ids::kAllOfTheAbove),
+    Command(0, "&SWITCH", ids::kSwitch),
+    Command(0, "&About", ids::kAbout),
 };
 
 constexpr MenuTemplate MainMenu()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/menu_template.h"
+#include "resources/menu_template.h"
 
 inline constexpr int kMainMenuTemplate = 103;
 

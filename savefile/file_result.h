@@ -14,7 +14,10 @@ public:
     bool ok() const { return ok_; }
     int error() const { return error_; }
     // The system's text for the error; empty on success or when unknown.
-    std::string Reason() const { return ok_ || error_ == 0 ? std::string() : std::strerror(error_); }
+    std::string Reason() const
+    {
+        return ok_ || error_ == 0 ? std::string() : std::strerror(error_);
+    }
 
 private:
     FileResult(bool ok, int error)

@@ -7,8 +7,7 @@ bool LocatesOnOpen(const Session &session, const OffsetTable &offsets, bool auto
     return auto_search || LookupOffset(offsets, session.image.path, session.game) != -1;
 }
 
-std::optional<std::size_t> StoreCaravanEntry(Session &session, std::size_t entry,
-                                           std::uint8_t code)
+std::optional<std::size_t> StoreCaravanEntry(Session &session, std::size_t entry, std::uint8_t code)
 {
     const auto list = CaravanList(session.image, session.roster, session.game);
     std::optional<std::uint8_t> count =

@@ -26,4 +26,4 @@ bool LocatesOnOpen(const Session &session, const OffsetTable &offsets, bool auto
 // counting them in the caravan count. Gives the entry that now holds the code;
 // none, with nothing written, when the caravan does not lie inside the image.
 std::optional<std::size_t> StoreCaravanEntry(Session &session, std::size_t entry,
-                                           std::uint8_t code);
+                                             std::uint8_t code);

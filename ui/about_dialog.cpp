@@ -1,17 +1,15 @@
 #include "ui/about_dialog.h"
 
+#include "core/version.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
-#include "ui/control_ids.h"
 #include "ui/dialog_window.h"
-
-namespace {
-
-} // namespace
+#include "ui/latin1.h"
 
 void RunAboutDialog(QWidget *owner)
 {
     DialogWindow dialog(*FindDialogTemplate(kAboutDialogTemplate), owner);
-    dialog.setText(ids::kVersionLine, QStringLiteral("Tavrel v1.04"));
+    dialog.setText(ids::kVersionLine, QStringLiteral("Tavrel v") + Latin1(kTavrelVersion));
     dialog.setCommandHandler([&dialog](int id, Notification) {
         if (id != ids::kExit && id != ids::kOk)
             return false;

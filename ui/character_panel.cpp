@@ -1,7 +1,7 @@
 #include "ui/character_panel.h"
 
 #include "core/character_record.h"
-#include "ui/control_ids.h"
+#include "resources/control_ids.h"
 #include "ui/current_record.h"
 #include "ui/dialog_window.h"
 #include "ui/editor_state.h"

@@ -1,8 +1,9 @@
 #include "ui/dialog_window.h"
 
+#include "resources/control_ids.h"
+#include "resources/dialog_template.h"
 #include "resources/menu_templates.h"
 #include "ui/dialog_edit.h"
-#include "ui/dialog_template.h"
 #include "ui/images.h"
 #include "ui/latin1.h"
 
@@ -466,9 +467,10 @@ void DialogWindow::dropEvent(QDropEvent *event)
         Qt::QueuedConnection);
 }
 
+// Esc and the close box end a dialog the way its Exit or Cancel command does.
 void DialogWindow::reject()
 {
-    notify(2, Notification::Clicked);
+    notify(ids::kExit, Notification::Clicked);
 }
 
 void DialogWindow::notify(int id, Notification notification)

@@ -2,7 +2,7 @@
 
 #include "core/character_record.h"
 #include "core/name_tables.h"
-#include "ui/control_ids.h"
+#include "resources/control_ids.h"
 #include "ui/current_record.h"
 #include "ui/dialog_window.h"
 #include "ui/editor_state.h"

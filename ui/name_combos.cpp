@@ -2,7 +2,7 @@
 
 #include "core/name_tables.h"
 #include "core/record_layout.h"
-#include "ui/control_ids.h"
+#include "resources/control_ids.h"
 #include "ui/dialog_window.h"
 #include "ui/latin1.h"
 

@@ -1,9 +1,9 @@
 #include "ui/unknown_values_dialog.h"
 
 #include "core/record_layout.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "ui/character_list.h"
-#include "ui/control_ids.h"
 #include "ui/editor_state.h"
 #include "ui/secondary_dialogs.h"
 
@@ -11,8 +11,14 @@
 
 namespace {
 
-// Edits 1265-1268 report here too; being hidden, they are never filled, and
-// they stand for no byte, so nothing is written for them.
+// Edits from the first raw edit on stand for the unlabelled bytes in order.
+constexpr int kPastByteEdits = ids::kFirstRawEdit + int(kUnlabelledBytes.size());
+
+// The unlabelled byte an edit stands for, by its position in the dialog.
+std::optional<std::size_t> ByteOfEdit(GameMode game, int edit)
+{
+    return UnlabelledByteOffset(game, static_cast<std::size_t>(edit - ids::kFirstRawEdit));
+}
 
 } // namespace
 
@@ -22,9 +28,9 @@ UnknownValuesDialog::UnknownValuesDialog(QWidget *owner, EditorState &state)
 {
     window_.setCommandHandler([this](int id, Notification n) { return Command(id, n); });
     // The edits without a byte in this game would take text that goes nowhere.
-    for (const UnlabelledByteRow &row : kUnlabelledBytes) {
-        if (auto *edit = qobject_cast<QLineEdit *>(window_.control(row.edit)))
-            edit->setReadOnly(!UnlabelledByteOffset(state_.session.game, row.edit));
+    for (int id = ids::kFirstRawEdit; id < kPastByteEdits; ++id) {
+        if (auto *edit = qobject_cast<QLineEdit *>(window_.control(id)))
+            edit->setReadOnly(!ByteOfEdit(state_.session.game, id));
     }
     FillCharacterList(window_, ids::kRawCharacterList, 0, state_);
     state_.session.roster.dialog_record = 0;
@@ -37,7 +43,9 @@ bool UnknownValuesDialog::Command(int id, Notification notification)
         window_.end(0);
         return true;
     }
-    if (id >= kFirstUnlabelledEdit && id <= ids::kLastReportingRawEdit) {
+    // The hidden edits report too; they are never filled and stand for no
+    // byte, so nothing is written for them.
+    if (id >= ids::kFirstRawEdit && id <= ids::kLastReportingRawEdit) {
         if (state_.session.roster.Located() && !state_.sync_guard)
             WriteUnknownValue(id);
         return true;
@@ -66,21 +74,20 @@ void UnknownValuesDialog::ShowUnknownValues()
                             ? RecordSpan(state_.session.image, state_.session.roster,
                                          state_.session.game, *state_.session.roster.dialog_record)
                             : std::nullopt;
-    for (const UnlabelledByteRow &row : kUnlabelledBytes) {
-        const std::optional<std::size_t> offset =
-            UnlabelledByteOffset(state_.session.game, row.edit);
+    for (int id = ids::kFirstRawEdit; id < kPastByteEdits; ++id) {
+        const std::optional<std::size_t> offset = ByteOfEdit(state_.session.game, id);
         if (!offset)
             continue;
         if (record)
-            window_.setNumber(row.edit, (*record)[*offset]);
+            window_.setNumber(id, (*record)[*offset]);
         else
-            window_.setText(row.edit, QString());
+            window_.setText(id, QString());
     }
 }
 
 void UnknownValuesDialog::WriteUnknownValue(int edit)
 {
-    const std::optional<std::size_t> offset = UnlabelledByteOffset(state_.session.game, edit);
+    const std::optional<std::size_t> offset = ByteOfEdit(state_.session.game, edit);
     if (!offset || !state_.session.roster.dialog_record)
         return;
     const std::optional<unsigned> value = window_.number(edit);

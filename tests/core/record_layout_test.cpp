@@ -35,8 +35,8 @@ TEST(RecordLayout, EveryByteHasExactlyOneOwner)
                 claim(*crack, 1);
             claim(SpellByteOffset(game, k), 1);
         }
-        for (int edit = kFirstUnlabelledEdit; edit <= kLastUnlabelledEdit; ++edit) {
-            if (const auto offset = UnlabelledByteOffset(game, edit))
+        for (std::size_t position = 0; position < kUnlabelledBytes.size(); ++position) {
+            if (const auto offset = UnlabelledByteOffset(game, position))
                 claim(*offset, 1);
         }
         for (std::size_t i = 0; i < size; ++i)
@@ -66,31 +66,31 @@ TEST(RecordLayout, FieldNamesRoundTrip)
         EXPECT_FALSE(FieldFromName(bad)) << bad;
 }
 
-TEST(RecordLayout, UnlabelledBytesByEdit)
+TEST(RecordLayout, UnlabelledBytesByPosition)
 {
     struct Case
     {
-        int edit;
+        std::size_t position;
         std::optional<std::size_t> shining_force2;
         std::optional<std::size_t> shining_force;
     };
     const Case cases[] = {
-        {1250, 8, 8},
-        {1252, 26, 16},
-        {1253, 27, std::nullopt},
-        {1256, 30, 34},
-        {1261, 47, 39},
-        {1262, 49, std::nullopt},
-        {1263, 52, std::nullopt},
-        {1264, 53, std::nullopt},
-        {1249, std::nullopt, std::nullopt},
-        {1265, std::nullopt, std::nullopt},
-        {1274, std::nullopt, std::nullopt},
+        {0, 8, 8},
+        {2, 26, 16},
+        {3, 27, std::nullopt},
+        {6, 30, 34},
+        {11, 47, 39},
+        {12, 49, std::nullopt},
+        {13, 52, std::nullopt},
+        {14, 53, std::nullopt},
+        {15, std::nullopt, std::nullopt},
+        {24, std::nullopt, std::nullopt},
+        {std::size_t(-1), std::nullopt, std::nullopt},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.edit);
-        EXPECT_EQ(UnlabelledByteOffset(GameMode::ShiningForce2, c.edit), c.shining_force2);
-        EXPECT_EQ(UnlabelledByteOffset(GameMode::ShiningForce, c.edit), c.shining_force);
+        SCOPED_TRACE(c.position);
+        EXPECT_EQ(UnlabelledByteOffset(GameMode::ShiningForce2, c.position), c.shining_force2);
+        EXPECT_EQ(UnlabelledByteOffset(GameMode::ShiningForce, c.position), c.shining_force);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "ui/add_offset_dialog.h"
 
+#include "resources/control_ids.h"
 #include "tests/ui/recording_prompter.h"
 #include "tests/ui/ui_test_helpers.h"
-#include "ui/control_ids.h"
 #include "ui/editor_state.h"
 #include "ui/secondary_dialogs.h"
 

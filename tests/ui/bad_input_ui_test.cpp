@@ -2,10 +2,10 @@
 // opened, by every way a file is opened; texts longer than any the user can
 // type; offset patterns the offsets file cannot hold. The user must see one
 // clear message or none, and the disk must change only by a save.
+#include "resources/control_ids.h"
 #include "tests/ui/editor_fixture.h"
 #include "tests/ui/ui_test_helpers.h"
 #include "tools/demo_state.h"
-#include "ui/control_ids.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "ui/config_dialog.h"
 
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "tests/ui/ui_test_helpers.h"
-#include "ui/control_ids.h"
 #include "ui/editor_state.h"
 #include "ui/recent_submenu.h"
 #include "ui/secondary_dialogs.h"

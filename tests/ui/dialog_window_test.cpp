@@ -1,7 +1,7 @@
 #include "ui/dialog_window.h"
 
+#include "resources/dialog_template.h"
 #include "tests/ui/ui_test_helpers.h"
-#include "ui/dialog_template.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
+#include "resources/control_ids.h"
 #include "tests/ui/editor_fixture.h"
 #include "tools/demo_state.h"
-#include "ui/control_ids.h"
 
 #include <QComboBox>
 

@@ -1,7 +1,7 @@
+#include "resources/control_ids.h"
 #include "tests/ui/editor_fixture.h"
 #include "tests/ui/ui_test_helpers.h"
 #include "tools/demo_state.h"
-#include "ui/control_ids.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,12 +1,12 @@
 // What the secondary dialogs change reaches the settings files at exit, and
 // comes back at the next start.
 
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "settings/settings_files.h"
 #include "tests/ui/editor_fixture.h"
 #include "tests/ui/ui_test_helpers.h"
 #include "ui/config_dialog.h"
-#include "ui/control_ids.h"
 #include "ui/editor_state.h"
 #include "ui/recent_submenu.h"
 

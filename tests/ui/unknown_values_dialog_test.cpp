@@ -1,9 +1,9 @@
 #include "ui/unknown_values_dialog.h"
 
+#include "resources/control_ids.h"
 #include "tests/ui/editor_fixture.h"
 #include "tests/ui/ui_test_helpers.h"
 #include "tools/demo_state.h"
-#include "ui/control_ids.h"
 #include "ui/editor_state.h"
 #include "ui/secondary_dialogs.h"
 

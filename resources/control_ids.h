@@ -62,9 +62,12 @@ inline constexpr int kClearRecent = 1181;
 inline constexpr int kAutoSearchBox = 1183;
 inline constexpr int kSwitchCheckBox = 1279;
 
-// Unknown force values (template 169).
+// Unknown force values (template 169). Edit 1250 + k shows unlabelled byte k;
+// 1265-1268 are hidden but still report, 1269-1273 report nothing.
 inline constexpr int kRawCharacterList = 1274;
-inline constexpr int kLastReportingRawEdit = 1268; // 1269-1273 report nothing
+inline constexpr int kFirstRawEdit = 1250;
+inline constexpr int kLastReportingRawEdit = 1268;
+inline constexpr int kLastRawEdit = 1273;
 
 // Add an Offset (template 170).
 inline constexpr int kAdd = 3;
