@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #ifndef _WIN32
@@ -98,7 +100,7 @@ TEST_F(SaveImageTest, AFailedLoadTakesThePathButKeepsTheBytes)
 {
     LoadFrom("slot.gs0", sf2);
     const std::string missing = dir.File("missing.gs0");
-    EXPECT_FALSE(LoadImage(image, messenger, missing).ok());
+    EXPECT_EQ(LoadImage(image, messenger, missing).error(), ENOENT);
 
     EXPECT_EQ(messenger.shown, (std::vector<Shown>{{"Error Opening '" + missing + "'", "Load"}}));
     EXPECT_EQ(image.path, missing);
@@ -184,7 +186,10 @@ TEST_F(SaveImageTest, AFileInAMissingFolderCannotBeWritten)
 {
     LoadFrom("slot.gs0", sf2);
     const std::string path = dir.File("nowhere/slot.gs0");
-    EXPECT_FALSE(WriteImage(image, messenger, path).ok());
+    const FileResult written = WriteImage(image, messenger, path);
+    EXPECT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), ENOENT);
+    EXPECT_EQ(written.Reason(), std::strerror(ENOENT));
     EXPECT_EQ(messenger.shown, (std::vector<Shown>{{"Error Saving '" + path + "'", "Save"}}));
 }
 

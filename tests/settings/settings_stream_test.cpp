@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -251,6 +252,31 @@ TEST_F(SettingsStreamTest, WriteOverADirectoryLeavesIt)
     stream.WriteEntry("K", "V");
     stream.Close();
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "out.cvn"));
+    EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"out.cvn"});
+}
+
+// The settings are written the way save states are: the new file takes the
+// old one's permission bits, and a file this user may not write keeps its
+// content. (Root may write any file, so the second half needs another user.)
+TEST_F(SettingsStreamTest, WritingKeepsPermissionsAndNeverReplacesAReadOnlyFile)
+{
+    namespace fs = std::filesystem;
+    dir.WriteText("out.cvn", "K=old\r\n");
+    const fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(dir.Path() / "out.cvn", perms);
+    stream.OpenForWriting(dir.File("out.cvn"));
+    stream.WriteEntry("K", "new");
+    stream.Close();
+    EXPECT_EQ(dir.ReadText("out.cvn"), "K=new\r\n");
+    EXPECT_EQ(fs::status(dir.Path() / "out.cvn").permissions(), perms);
+
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    fs::permissions(dir.Path() / "out.cvn", fs::perms::owner_read);
+    stream.OpenForWriting(dir.File("out.cvn"));
+    stream.WriteEntry("K", "newer");
+    stream.Close();
+    EXPECT_EQ(dir.ReadText("out.cvn"), "K=new\r\n");
     EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"out.cvn"});
 }
 
