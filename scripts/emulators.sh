@@ -36,7 +36,7 @@ emu_setup() {
 emu_cleanup() {
     set +e
     emu_stop
-    [ -n "$emu_xvfb" ] && kill "$emu_xvfb" 2>/dev/null
+    [ -n "$emu_xvfb" ] && kill "$emu_xvfb" 2>/dev/null && wait "$emu_xvfb"
     rm -rf "$emu_scratch"
 }
 

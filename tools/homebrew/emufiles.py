@@ -166,8 +166,9 @@ def FixChecksum(rom_path):
 class Parsed:
     """What a file holds: kind, RAM and/or packed battery bytes, notes."""
 
-    def __init__(self, kind):
-        self.kind, self.ram, self.ram_at, self.battery, self.notes = kind, None, None, None, []
+    def __init__(self, kind, state=True):
+        self.kind, self.state = kind, state
+        self.ram, self.ram_at, self.battery, self.notes = None, None, None, []
 
 
 def ReadBlastem(data):
@@ -245,10 +246,10 @@ def ReadMednafen(data, raw):
 
 def ReadBattery(data):
     if len(data) == PACKED_SIZE:
-        p = Parsed("packed battery save (odd bytes)")
+        p = Parsed("packed battery save (odd bytes)", state=False)
         p.battery = data
         return p
-    p = Parsed("address-image battery save")
+    p = Parsed("address-image battery save", state=False)
     even = set(data[0::2])
     p.notes.append("%d bytes; even bytes hold %s" % (len(data), sorted("0x%02X" % b for b in even)))
     p.battery = data[1::2]
@@ -441,9 +442,13 @@ def Compare(input_path, state_path, battery_path=None):
         return False
     game = GuessGame(want)
     results = []
-    if want.ram is not None:
-        namer = (lambda a: RegionName(game, a)) if game else (lambda a: "")
-        results.append(Check("RAM", want.ram, got.ram, namer))
+    if want.state:
+        if want.ram is None:
+            print("%s holds no RAM where its format keeps it" % input_path)
+            results.append(False)
+        else:
+            namer = (lambda a: RegionName(game, a)) if game else (lambda a: "")
+            results.append(Check("RAM", want.ram, got.ram, namer))
         if got.ram[PACKED_SIZE:] == bytes([CHECK_FILL]) * (RAM_SIZE - PACKED_SIZE):
             print("the RAM is the checking cartridge's own: the emulator did not load the file")
     else:
