@@ -127,7 +127,8 @@ std::string Refusal(const GameMap &map, std::string_view what)
     text += GameName(map.game);
     text += " battery save ";
     text += what;
-    text += ": the game erases every slot of such a file when it starts, so it is not written.";
+    text +=
+        ": the game erases every slot of such a file when it starts, so Tavrel does not write it.";
     return text;
 }
 

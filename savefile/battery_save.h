@@ -66,7 +66,8 @@ struct BatterySave
     std::size_t file_size;
     std::vector<BatterySlot> slots; // slot 1 first
     // Set when the game would erase every slot at power-on; the text tells the
-    // user why the file is never written.
+    // user why the file is never written. Its slots still decode, so the
+    // party can be looked at.
     std::optional<std::string> unwritable;
 };
 

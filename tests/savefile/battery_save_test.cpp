@@ -390,6 +390,11 @@ const std::vector<Damage> &Damages()
         {"flag copy disagrees", kSf, [](BatteryRam &r) { r.At(0x20022F) = 0x0E; }, true, {1, 2}},
         {"slot 2 checksum failing", kSf2, [](BatteryRam &r) { ++r.At(0x202039); }, false, {1}},
         {"slot 1 checksum failing", kSf, [](BatteryRam &r) { ++r.At(0x200233); }, false, {2}},
+        {"slots 2 and 3 in use",
+         kSf,
+         [](BatteryRam &r) { r.At(0x20022D) = r.At(0x20022F) = 0x0C; },
+         false,
+         {2, 3}},
         {"slot 1 flag clear", kSf2, [](BatteryRam &r) { r.At(0x202035) = 0x02; }, false, {2}},
         {"no slot in use", kSf2, [](BatteryRam &r) { r.At(0x202035) = 0; }, false, {}},
     };
