@@ -111,10 +111,14 @@ void WriteAt(std::vector<std::uint8_t> &file, BatteryLayout layout, std::uint32_
     file[index] = value;
 }
 
-std::size_t TextMatches(const GameMap &map, std::span<const std::uint8_t> file,
-                        BatteryLayout layout)
+std::vector<std::uint8_t> ReadText(const GameMap &map, std::span<const std::uint8_t> file,
+                                   BatteryLayout layout)
 {
-    const std::vector<std::uint8_t> text = ReadRun(file, layout, map.text_address, map.text.size());
+    return ReadRun(file, layout, map.text_address, map.text.size());
+}
+
+std::size_t TextMatches(const GameMap &map, std::span<const std::uint8_t> text)
+{
     std::size_t matches = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
         matches += text[i] == static_cast<std::uint8_t>(map.text[i]) ? 1 : 0;
@@ -137,9 +141,9 @@ std::string Refusal(const GameMap &map, std::string_view what)
 std::optional<std::string> FileDamage(const GameMap &map, std::span<const std::uint8_t> file,
                                       BatteryLayout layout)
 {
-    if (TextMatches(map, file, layout) != map.text.size())
+    const std::vector<std::uint8_t> text = ReadText(map, file, layout);
+    if (TextMatches(map, text) != text.size())
         return Refusal(map, "has a damaged check text");
-    const std::vector<std::uint8_t> text = ReadRun(file, layout, map.text_address, map.text.size());
     if (map.text_sum_address && ReadAt(file, layout, *map.text_sum_address) != SlotChecksum(text))
         return Refusal(map, "has a wrong checksum of its check text");
     if (map.flags_copy_address &&
@@ -203,14 +207,11 @@ std::optional<Candidate> BestCandidate(std::span<const std::uint8_t> file)
     std::optional<Candidate> best;
     for (const LayoutGuess &guess : LayoutGuesses(file)) {
         for (const GameMap *map : kGameMaps) {
-            const std::size_t matches = TextMatches(*map, file, guess.layout);
-            const bool exact = matches == map->text.size();
-            const bool plausible = guess.certain && 2 * matches > map->text.size();
-            if (!exact && !plausible)
-                continue;
-            if (exact)
+            const std::size_t matches = TextMatches(*map, ReadText(*map, file, guess.layout));
+            if (matches == map->text.size())
                 return Candidate{map, guess.layout, matches};
-            if (!best || matches > best->matches)
+            const bool plausible = guess.certain && 2 * matches > map->text.size();
+            if (plausible && (!best || matches > best->matches))
                 best = Candidate{map, guess.layout, matches};
         }
     }
@@ -227,7 +228,7 @@ std::string_view BatteryLayoutName(BatteryLayout layout)
     case BatteryLayout::AddressImageZero:
         return "address image, 0 between the bytes";
     case BatteryLayout::Packed:
-        return "packed";
+        return "packed, the odd bytes only";
     }
     return "";
 }
