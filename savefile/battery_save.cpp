@@ -1,0 +1,343 @@
+#include "savefile/battery_save.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+namespace {
+
+constexpr std::uint32_t kCartridgeBase = 0x200000;
+constexpr std::size_t kPackedSize = 8192;
+constexpr std::size_t kAddressImageSize = 16384;
+
+struct SlotMap
+{
+    std::uint32_t address;
+    std::uint32_t checksum_address;
+    std::uint8_t flag_bit;
+};
+
+// Where one game keeps its check text, flags and slots in the battery RAM.
+struct GameMap
+{
+    GameMode game;
+    std::string_view text;
+    std::uint32_t text_address;
+    std::optional<std::uint32_t> text_sum_address;
+    std::uint32_t flags_address;
+    std::optional<std::uint32_t> flags_copy_address;
+    std::span<const SlotMap> slots;
+};
+
+constexpr std::array kShiningForce2Slots{
+    SlotMap{.address = 0x2000B1, .checksum_address = 0x202037, .flag_bit = 0x01},
+    SlotMap{.address = 0x20203B, .checksum_address = 0x202039, .flag_bit = 0x02},
+};
+
+// Each checksum stands on the odd address right after its slot's data.
+constexpr std::array kShiningForceSlots{
+    SlotMap{.address = 0x200231, .checksum_address = 0x200231 + 2 * 2230, .flag_bit = 0x02},
+    SlotMap{.address = 0x201429, .checksum_address = 0x201429 + 2 * 2230, .flag_bit = 0x04},
+    SlotMap{.address = 0x202621, .checksum_address = 0x202621 + 2 * 2230, .flag_bit = 0x08},
+};
+
+constexpr GameMap kShiningForce2Map{
+    .game = GameMode::ShiningForce2,
+    .text = "Taguchi New Supra",
+    .text_address = 0x202011,
+    .text_sum_address = std::nullopt,
+    .flags_address = 0x202035,
+    .flags_copy_address = std::nullopt,
+    .slots = kShiningForce2Slots,
+};
+
+constexpr GameMap kShiningForceMap{
+    .game = GameMode::ShiningForce,
+    .text = "YASUHIROHIROKOinSERA ",
+    .text_address = 0x200201,
+    .text_sum_address = 0x20022B,
+    .flags_address = 0x20022D,
+    .flags_copy_address = 0x20022F,
+    .slots = kShiningForceSlots,
+};
+
+constexpr std::array kGameMaps{&kShiningForce2Map, &kShiningForceMap};
+
+const GameMap &MapFor(GameMode game)
+{
+    return game == GameMode::ShiningForce ? kShiningForceMap : kShiningForce2Map;
+}
+
+std::uint8_t Filler(BatteryLayout layout)
+{
+    return layout == BatteryLayout::AddressImageZero ? 0x00 : 0xFF;
+}
+
+// Only odd addresses in $200001-$203FFF are ever asked for.
+std::size_t FileIndex(BatteryLayout layout, std::uint32_t address)
+{
+    const std::size_t offset = address - kCartridgeBase;
+    return layout == BatteryLayout::Packed ? offset / 2 : offset;
+}
+
+// The byte at a cartridge address; a shortened file reads as its filler.
+std::uint8_t ReadAt(std::span<const std::uint8_t> file, BatteryLayout layout, std::uint32_t address)
+{
+    const std::size_t index = FileIndex(layout, address);
+    return index < file.size() ? file[index] : Filler(layout);
+}
+
+// `length` bytes from the cartridge address on, one every two addresses.
+std::vector<std::uint8_t> ReadRun(std::span<const std::uint8_t> file, BatteryLayout layout,
+                                  std::uint32_t address, std::size_t length)
+{
+    std::vector<std::uint8_t> bytes(length);
+    for (std::size_t i = 0; i < length; ++i)
+        bytes[i] = ReadAt(file, layout, address + static_cast<std::uint32_t>(2 * i));
+    return bytes;
+}
+
+// Writes past the end of a shortened file grow it with filler, but only for
+// a byte the emulator would not have left out.
+void WriteAt(std::vector<std::uint8_t> &file, BatteryLayout layout, std::uint32_t address,
+             std::uint8_t value)
+{
+    const std::size_t index = FileIndex(layout, address);
+    if (index >= file.size()) {
+        if (value == Filler(layout))
+            return;
+        file.resize(index + 1, Filler(layout));
+    }
+    file[index] = value;
+}
+
+std::vector<std::uint8_t> ReadText(const GameMap &map, std::span<const std::uint8_t> file,
+                                   BatteryLayout layout)
+{
+    return ReadRun(file, layout, map.text_address, map.text.size());
+}
+
+std::size_t TextMatches(const GameMap &map, std::span<const std::uint8_t> text)
+{
+    std::size_t matches = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        matches += text[i] == static_cast<std::uint8_t>(map.text[i]) ? 1 : 0;
+    return matches;
+}
+
+std::string Refusal(const GameMap &map, std::string_view what)
+{
+    std::string text = "This ";
+    text += GameName(map.game);
+    text += " battery save ";
+    text += what;
+    text +=
+        ": the game erases every slot of such a file when it starts, so Tavrel does not write it.";
+    return text;
+}
+
+// Why the game would erase every slot of the file at power-on; none when it
+// would not.
+std::optional<std::string> FileDamage(const GameMap &map, std::span<const std::uint8_t> file,
+                                      BatteryLayout layout)
+{
+    const std::vector<std::uint8_t> text = ReadText(map, file, layout);
+    if (TextMatches(map, text) != text.size())
+        return Refusal(map, "has a damaged check text");
+    if (map.text_sum_address && ReadAt(file, layout, *map.text_sum_address) != SlotChecksum(text))
+        return Refusal(map, "has a wrong checksum of its check text");
+    if (map.flags_copy_address &&
+        ReadAt(file, layout, *map.flags_copy_address) != ReadAt(file, layout, map.flags_address))
+        return Refusal(map, "has two copies of its slot flags that disagree");
+    return std::nullopt;
+}
+
+BatterySlot ReadSlotState(const GameMap &map, const SlotMap &slot,
+                          std::span<const std::uint8_t> file, BatteryLayout layout)
+{
+    const std::vector<std::uint8_t> bytes =
+        ReadRun(file, layout, slot.address, BatterySlotSize(map.game));
+    return {.address = slot.address,
+            .in_use = (ReadAt(file, layout, map.flags_address) & slot.flag_bit) != 0,
+            .checksum_ok = ReadAt(file, layout, slot.checksum_address) == SlotChecksum(bytes)};
+}
+
+bool EvenBytesAre(std::span<const std::uint8_t> file, std::uint8_t value)
+{
+    for (std::size_t k = 0; k < file.size(); k += 2) {
+        if (file[k] != value)
+            return false;
+    }
+    return true;
+}
+
+// A layout the file's length allows, and whether the layout is certain
+// without looking at the check text.
+struct LayoutGuess
+{
+    BatteryLayout layout;
+    bool certain;
+};
+
+std::vector<LayoutGuess> LayoutGuesses(std::span<const std::uint8_t> file)
+{
+    std::vector<LayoutGuess> guesses;
+    if (file.size() == kPackedSize)
+        guesses.push_back({BatteryLayout::Packed, true});
+    if (!file.empty() && file.size() <= kAddressImageSize) {
+        if (EvenBytesAre(file, 0x00))
+            guesses.push_back({BatteryLayout::AddressImageZero, true});
+        else
+            guesses.push_back({BatteryLayout::AddressImageFF, EvenBytesAre(file, 0xFF)});
+    }
+    return guesses;
+}
+
+struct Candidate
+{
+    const GameMap *map;
+    BatteryLayout layout;
+    std::size_t matches;
+};
+
+// An exact text wins; otherwise the damaged text with the most characters in
+// place, in a layout that is certain anyway.
+std::optional<Candidate> BestCandidate(std::span<const std::uint8_t> file)
+{
+    std::optional<Candidate> best;
+    for (const LayoutGuess &guess : LayoutGuesses(file)) {
+        for (const GameMap *map : kGameMaps) {
+            const std::size_t matches = TextMatches(*map, ReadText(*map, file, guess.layout));
+            if (matches == map->text.size())
+                return Candidate{map, guess.layout, matches};
+            const bool plausible = guess.certain && 2 * matches > map->text.size();
+            if (plausible && (!best || matches > best->matches))
+                best = Candidate{map, guess.layout, matches};
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+std::string_view BatteryLayoutName(BatteryLayout layout)
+{
+    switch (layout) {
+    case BatteryLayout::AddressImageFF:
+        return "address image, 0xFF between the bytes";
+    case BatteryLayout::AddressImageZero:
+        return "address image, 0 between the bytes";
+    case BatteryLayout::Packed:
+        return "packed, the odd bytes only";
+    }
+    return "";
+}
+
+std::optional<BatterySave> RecogniseBatterySave(std::span<const std::uint8_t> file)
+{
+    const std::optional<Candidate> found = BestCandidate(file);
+    if (!found)
+        return std::nullopt;
+    const GameMap &map = *found->map;
+    BatterySave save{.game = map.game,
+                     .layout = found->layout,
+                     .file_size = file.size(),
+                     .slots = {},
+                     .unwritable = FileDamage(map, file, found->layout)};
+    for (const SlotMap &slot : map.slots)
+        save.slots.push_back(ReadSlotState(map, slot, file, found->layout));
+    return save;
+}
+
+std::optional<int> SlotNumberAt(GameMode game, std::size_t image_offset)
+{
+    const std::size_t index = image_offset / BatterySlotSize(game);
+    if (index >= static_cast<std::size_t>(BatterySlotCount(game)))
+        return std::nullopt;
+    return static_cast<int>(index) + 1;
+}
+
+std::vector<int> UsableSlots(const BatterySave &save)
+{
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < save.slots.size(); ++i) {
+        if (save.slots[i].Usable())
+            numbers.push_back(static_cast<int>(i) + 1);
+    }
+    return numbers;
+}
+
+std::optional<std::size_t> FirstSlotRoster(const BatterySave &save)
+{
+    const std::vector<int> usable = UsableSlots(save);
+    if (usable.empty())
+        return std::nullopt;
+    return SlotRosterImageOffset(save.game, usable.front());
+}
+
+std::optional<std::size_t> NextSlotRoster(const BatterySave &save, std::size_t image_offset)
+{
+    const std::optional<int> current = SlotNumberAt(save.game, image_offset);
+    if (!current)
+        return std::nullopt;
+    for (int number : UsableSlots(save)) {
+        if (number > *current)
+            return SlotRosterImageOffset(save.game, number);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::uint8_t> DecodeBatterySlots(const BatterySave &save,
+                                             std::span<const std::uint8_t> file)
+{
+    const std::size_t size = BatterySlotSize(save.game);
+    std::vector<std::uint8_t> image(save.slots.size() * size, 0);
+    for (std::size_t i = 0; i < save.slots.size(); ++i) {
+        if (!save.slots[i].Usable())
+            continue;
+        const std::vector<std::uint8_t> bytes =
+            ReadRun(file, save.layout, save.slots[i].address, size);
+        std::copy(bytes.begin(), bytes.end(),
+                  image.begin() + static_cast<std::ptrdiff_t>(i * size));
+    }
+    return image;
+}
+
+std::optional<std::vector<std::uint8_t>> EncodeBatterySlots(const BatterySave &save,
+                                                            std::span<const std::uint8_t> file,
+                                                            std::span<const std::uint8_t> image)
+{
+    const GameMap &map = MapFor(save.game);
+    const std::size_t size = BatterySlotSize(save.game);
+    if (save.unwritable || file.size() != save.file_size || save.slots.size() != map.slots.size() ||
+        image.size() != map.slots.size() * size)
+        return std::nullopt;
+    std::vector<std::uint8_t> out(file.begin(), file.end());
+    for (std::size_t i = 0; i < map.slots.size(); ++i) {
+        const std::span<const std::uint8_t> edited = image.subspan(i * size, size);
+        const SlotMap &slot = map.slots[i];
+        if (!save.slots[i].Usable() ||
+            std::ranges::equal(edited, ReadRun(file, save.layout, slot.address, size)))
+            continue;
+        for (std::size_t j = 0; j < size; ++j)
+            WriteAt(out, save.layout, slot.address + static_cast<std::uint32_t>(2 * j), edited[j]);
+        WriteAt(out, save.layout, slot.checksum_address, SlotChecksum(edited));
+    }
+    return out;
+}
+
+std::uint8_t SlotChecksum(std::span<const std::uint8_t> slot)
+{
+    return static_cast<std::uint8_t>(std::accumulate(slot.begin(), slot.end(), 0U));
+}
+
+std::vector<bool> SlotsKeptAtPowerOn(GameMode game, BatteryLayout layout,
+                                     std::span<const std::uint8_t> file)
+{
+    const GameMap &map = MapFor(game);
+    const bool sound = !FileDamage(map, file, layout);
+    std::vector<bool> kept;
+    for (const SlotMap &slot : map.slots)
+        kept.push_back(sound && ReadSlotState(map, slot, file, layout).Usable());
+    return kept;
+}

@@ -1,0 +1,533 @@
+#include "savefile/battery_save.h"
+
+#include "core/byte_codec.h"
+#include "core/record_layout.h"
+#include "savefile/roster.h"
+#include "savefile/save_image.h"
+#include "tests/savefile/recording_view.h"
+#include "tools/demo_state.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <iterator>
+#include <numeric>
+#include <random>
+
+namespace {
+
+constexpr GameMode kSf2 = GameMode::ShiningForce2;
+constexpr GameMode kSf = GameMode::ShiningForce;
+
+// The battery RAM of each game, from its cartridge addresses.
+struct SlotAt
+{
+    std::uint32_t address;
+    std::uint32_t checksum;
+};
+
+struct GameRam
+{
+    std::string_view text;
+    std::uint32_t text_address;
+    std::uint32_t text_sum; // 0: none
+    std::uint32_t flags;
+    std::uint32_t flags_copy; // 0: none
+    std::vector<SlotAt> slots;
+    std::vector<std::uint8_t> flag_bits;
+    std::size_t slot_size;
+    std::size_t roster; // within a slot
+    std::size_t gold;   // the gold long, within a slot
+    std::string_view hero;
+};
+
+const GameRam &RamOf(GameMode game)
+{
+    static const GameRam sf2{"Taguchi New Supra",
+                             0x202011,
+                             0,
+                             0x202035,
+                             0,
+                             {{0x2000B1, 0x202037}, {0x20203B, 0x202039}},
+                             {0x01, 0x02},
+                             4016,
+                             0,
+                             3584,
+                             "BOWIE"};
+    static const GameRam sf{"YASUHIROHIROKOinSERA ",
+                            0x200201,
+                            0x20022B,
+                            0x20022D,
+                            0x20022F,
+                            {{0x200231, 0x20139D}, {0x201429, 0x202595}, {0x202621, 0x20378D}},
+                            {0x02, 0x04, 0x08},
+                            2230,
+                            0x92,
+                            0x8E,
+                            "Max"};
+    return game == kSf ? sf : sf2;
+}
+
+std::uint8_t Sum(std::span<const std::uint8_t> bytes)
+{
+    return static_cast<std::uint8_t>(std::accumulate(bytes.begin(), bytes.end(), 0U));
+}
+
+// The 8 KiB on the odd addresses: byte b is address $200001 + 2b.
+struct BatteryRam
+{
+    std::vector<std::uint8_t> bytes;
+
+    std::uint8_t &At(std::uint32_t address) { return bytes.at((address - 0x200001) / 2); }
+    std::uint8_t At(std::uint32_t address) const { return bytes.at((address - 0x200001) / 2); }
+    std::vector<std::uint8_t> Run(std::uint32_t address, std::size_t length) const
+    {
+        std::vector<std::uint8_t> run;
+        for (std::size_t i = 0; i < length; ++i)
+            run.push_back(At(address + static_cast<std::uint32_t>(2 * i)));
+        return run;
+    }
+    void PutRun(std::uint32_t address, std::span<const std::uint8_t> run)
+    {
+        for (std::size_t i = 0; i < run.size(); ++i)
+            At(address + static_cast<std::uint32_t>(2 * i)) = run[i];
+    }
+};
+
+// Slot `number` as the game keeps it in RAM: a few named records with a level
+// and hit points, gold and (Shining Force II) a caravan; zeros elsewhere.
+std::vector<std::uint8_t> SlotContent(GameMode game, int number)
+{
+    const GameRam &ram = RamOf(game);
+    const std::size_t record = ProfileFor(game).record_size;
+    std::vector<std::uint8_t> slot(ram.slot_size, 0);
+    const std::vector<std::string_view> names =
+        game == kSf ? std::vector<std::string_view>{"Max", "Lowe", "Ken"}
+                    : std::vector<std::string_view>{"BOWIE", "SARAH", "CHESTER"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t at = ram.roster + i * record;
+        std::copy(names[i].begin(), names[i].end(), slot.begin() + static_cast<std::ptrdiff_t>(at));
+        slot[at + 11] = static_cast<std::uint8_t>(10 * number + static_cast<int>(i));
+    }
+    slot[ram.gold + 3] = static_cast<std::uint8_t>(number);
+    if (game == kSf2) {
+        slot[3653] = 2;
+        slot[3654] = 10;
+        slot[3655] = static_cast<std::uint8_t>(10 + number);
+    }
+    return slot;
+}
+
+// A save the game wrote: its text, the given slots filled with their contents
+// and checksums, and the flags as given; every other byte is the filler.
+BatteryRam MakeRam(GameMode game, std::uint8_t filler, std::vector<int> filled, std::uint8_t flags)
+{
+    const GameRam &ram = RamOf(game);
+    BatteryRam battery{std::vector<std::uint8_t>(8192, filler)};
+    const std::vector<std::uint8_t> text(ram.text.begin(), ram.text.end());
+    battery.PutRun(ram.text_address, text);
+    if (ram.text_sum)
+        battery.At(ram.text_sum) = Sum(text);
+    battery.At(ram.flags) = flags;
+    if (ram.flags_copy)
+        battery.At(ram.flags_copy) = flags;
+    for (int number : filled) {
+        const SlotAt &slot = ram.slots[static_cast<std::size_t>(number - 1)];
+        const std::vector<std::uint8_t> content = SlotContent(game, number);
+        battery.PutRun(slot.address, content);
+        battery.At(slot.checksum) = Sum(content);
+    }
+    return battery;
+}
+
+std::uint8_t FlagsFor(GameMode game, std::vector<int> numbers)
+{
+    std::uint8_t flags = 0;
+    for (int number : numbers)
+        flags |= RamOf(game).flag_bits[static_cast<std::size_t>(number - 1)];
+    return flags;
+}
+
+// Slots 1 and 2 saved; Shining Force's slot 3 never used.
+BatteryRam TwoSlots(GameMode game, std::uint8_t filler)
+{
+    return MakeRam(game, filler, {1, 2}, FlagsFor(game, {1, 2}));
+}
+
+struct FileLayout
+{
+    std::string_view name;
+    BatteryLayout layout;
+    bool trimmed;
+
+    std::uint8_t Filler() const { return layout == BatteryLayout::AddressImageZero ? 0 : 0xFF; }
+};
+
+constexpr std::array kFileLayouts{
+    FileLayout{"address image, 0xFF", BatteryLayout::AddressImageFF, false},
+    FileLayout{"address image, 0xFF, trimmed", BatteryLayout::AddressImageFF, true},
+    FileLayout{"address image, 0", BatteryLayout::AddressImageZero, false},
+    FileLayout{"address image, 0, trimmed", BatteryLayout::AddressImageZero, true},
+    FileLayout{"packed", BatteryLayout::Packed, false},
+};
+
+std::vector<std::uint8_t> ToFile(const BatteryRam &ram, const FileLayout &layout)
+{
+    if (layout.layout == BatteryLayout::Packed)
+        return ram.bytes;
+    std::vector<std::uint8_t> file(16384, layout.Filler());
+    for (std::size_t b = 0; b < ram.bytes.size(); ++b)
+        file[2 * b + 1] = ram.bytes[b];
+    while (layout.trimmed && !file.empty() && file.back() == layout.Filler())
+        file.pop_back();
+    return file;
+}
+
+// Also checks that the file is still in the layout: filler between the bytes.
+BatteryRam FromFile(std::span<const std::uint8_t> file, const FileLayout &layout)
+{
+    if (layout.layout == BatteryLayout::Packed)
+        return {std::vector<std::uint8_t>(file.begin(), file.end())};
+    BatteryRam ram{std::vector<std::uint8_t>(8192, layout.Filler())};
+    for (std::size_t k = 0; k < file.size(); ++k) {
+        if (k % 2 == 1)
+            ram.bytes[k / 2] = file[k];
+        else
+            EXPECT_EQ(file[k], layout.Filler()) << "even byte " << k;
+    }
+    return ram;
+}
+
+// The power-on check of the game, from the addresses: which slots survive.
+std::vector<bool> GameKeeps(GameMode game, const BatteryRam &battery)
+{
+    const GameRam &ram = RamOf(game);
+    const std::vector<std::uint8_t> text = battery.Run(ram.text_address, ram.text.size());
+    const bool sound = std::ranges::equal(text, ram.text) &&
+                       (!ram.text_sum || battery.At(ram.text_sum) == Sum(text)) &&
+                       (!ram.flags_copy || battery.At(ram.flags_copy) == battery.At(ram.flags));
+    std::vector<bool> kept;
+    for (std::size_t i = 0; i < ram.slots.size(); ++i) {
+        const bool in_use = (battery.At(ram.flags) & ram.flag_bits[i]) != 0;
+        const std::vector<std::uint8_t> slot = battery.Run(ram.slots[i].address, ram.slot_size);
+        kept.push_back(sound && in_use && battery.At(ram.slots[i].checksum) == Sum(slot));
+    }
+    return kept;
+}
+
+SaveImage ImageOf(std::vector<std::uint8_t> bytes)
+{
+    SaveImage image;
+    image.path = "game.srm";
+    image.size = static_cast<std::int64_t>(bytes.size());
+    image.bytes = std::move(bytes);
+    image.loaded = true;
+    return image;
+}
+
+// The editor's own roster code, run on the decoded slots.
+struct Editor
+{
+    explicit Editor(GameMode game, std::vector<std::uint8_t> bytes)
+        : image(ImageOf(std::move(bytes)))
+        , game(game)
+        , default_name(RamOf(game).hero)
+    {
+    }
+
+    RosterContext Context()
+    {
+        return {image, roster, game, offsets, default_name, default_name, view};
+    }
+    void Search()
+    {
+        RosterContext context = Context();
+        LocateRoster(context, true);
+    }
+    void Continue()
+    {
+        RosterContext context = Context();
+        ContinueSearch(context);
+    }
+
+    SaveImage image;
+    Roster roster;
+    GameMode game;
+    OffsetTable offsets;
+    std::string default_name;
+    std::vector<std::string> log;
+    RecordingView view{log};
+};
+
+std::string RowName(GameMode game, const FileLayout &layout)
+{
+    return std::string(GameName(game)) + ", " + std::string(layout.name);
+}
+
+TEST(BatterySaveTest, EditsInSlot2ReachTheFileWithItsChecksumAndNothingElse)
+{
+    for (GameMode game : {kSf2, kSf}) {
+        for (const FileLayout &layout : kFileLayouts) {
+            SCOPED_TRACE(RowName(game, layout));
+            const GameRam &ram = RamOf(game);
+            const BatteryRam before = TwoSlots(game, layout.Filler());
+            const std::vector<std::uint8_t> file = ToFile(before, layout);
+
+            const std::optional<BatterySave> save = RecogniseBatterySave(file);
+            ASSERT_TRUE(save);
+            EXPECT_EQ(save->game, game);
+            EXPECT_EQ(save->layout, layout.layout);
+            EXPECT_EQ(save->file_size, file.size());
+            EXPECT_FALSE(save->unwritable);
+            EXPECT_EQ(UsableSlots(*save), (std::vector<int>{1, 2}));
+
+            const std::vector<std::uint8_t> decoded = DecodeBatterySlots(*save, file);
+            ASSERT_EQ(decoded.size(), ram.slots.size() * ram.slot_size);
+            for (std::size_t i = 0; i < ram.slots.size(); ++i) {
+                const auto slot = std::span(decoded).subspan(i * ram.slot_size, ram.slot_size);
+                const std::vector<std::uint8_t> expected =
+                    i < 2 ? SlotContent(game, static_cast<int>(i) + 1)
+                          : std::vector<std::uint8_t>(ram.slot_size, 0);
+                EXPECT_TRUE(std::ranges::equal(slot, expected)) << "slot " << i + 1;
+            }
+            EXPECT_EQ(EncodeBatterySlots(*save, file, decoded), file);
+
+            Editor editor(game, decoded);
+            editor.Search();
+            EXPECT_EQ(editor.roster.base, ram.roster);
+            EXPECT_EQ(editor.roster.base, FirstSlotRoster(*save));
+            editor.Continue();
+            const std::size_t slot2 = ram.slot_size;
+            ASSERT_EQ(editor.roster.base, slot2 + ram.roster);
+            EXPECT_EQ(NextSlotRoster(*save, ram.roster), slot2 + ram.roster);
+            EXPECT_EQ(NextSlotRoster(*save, slot2 + ram.roster), std::nullopt);
+
+            ASSERT_TRUE(WriteGold(editor.image, editor.roster, 0x123456));
+            const FieldSpec level = *FieldLayout(game, Field::level);
+            const FieldSpec hp_max = *FieldLayout(game, Field::hp_max);
+            (*RecordSpan(editor.image, editor.roster, game, 1))[level.offset] = 77;
+            const std::span<std::uint8_t> last = *RecordSpan(editor.image, editor.roster, game, 29);
+            WriteBe16(last.subspan(hp_max.offset).first<2>(), 0x0456);
+            if (game == kSf2) {
+                ASSERT_TRUE(WriteCaravanCount(editor.image, editor.roster, game, 3));
+            }
+
+            const std::optional<std::vector<std::uint8_t>> out =
+                EncodeBatterySlots(*save, file, editor.image.bytes);
+            ASSERT_TRUE(out);
+            EXPECT_EQ(out->size(), file.size());
+            const BatteryRam after = FromFile(*out, layout);
+            EXPECT_EQ(GameKeeps(game, after), GameKeeps(game, before));
+            EXPECT_EQ(SlotsKeptAtPowerOn(game, layout.layout, *out), GameKeeps(game, before));
+
+            std::vector<std::uint8_t> edited = SlotContent(game, 2);
+            edited[ram.gold + 1] = 0x12;
+            edited[ram.gold + 2] = 0x34;
+            edited[ram.gold + 3] = 0x56;
+            const std::size_t record = ProfileFor(game).record_size;
+            edited[ram.roster + record + level.offset] = 77;
+            edited[ram.roster + 29 * record + hp_max.offset] = 0x04;
+            edited[ram.roster + 29 * record + hp_max.offset + 1] = 0x56;
+            if (game == kSf2)
+                edited[3653] = 3;
+            EXPECT_EQ(after.Run(ram.slots[1].address, ram.slot_size), edited);
+
+            // Every byte but slot 2's data and checksum is as it was.
+            BatteryRam expected = before;
+            expected.PutRun(ram.slots[1].address, edited);
+            expected.At(ram.slots[1].checksum) = Sum(edited);
+            EXPECT_EQ(after.bytes, expected.bytes);
+
+            const std::optional<BatterySave> again = RecogniseBatterySave(*out);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->layout, layout.layout);
+            EXPECT_EQ(DecodeBatterySlots(*again, *out), editor.image.bytes);
+        }
+    }
+}
+
+// Where the bytes of a trimmed file end with a slot's zeros, an edit there
+// grows the file just far enough to hold the new byte.
+TEST(BatterySaveTest, AnEditPastTheEndOfATrimmedFileGrowsItWithFiller)
+{
+    const FileLayout layout = kFileLayouts[3];
+    const BatteryRam before = TwoSlots(kSf2, 0);
+    const std::vector<std::uint8_t> file = ToFile(before, layout);
+    const std::uint32_t last = 0x20203B + 2 * 4015;
+    ASSERT_LT(file.size(), last - 0x200000);
+
+    const std::optional<BatterySave> save = RecogniseBatterySave(file);
+    ASSERT_TRUE(save);
+    std::vector<std::uint8_t> image = DecodeBatterySlots(*save, file);
+    image[2 * 4016 - 1] = 0x5A;
+    const std::optional<std::vector<std::uint8_t>> out = EncodeBatterySlots(*save, file, image);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->size(), last - 0x200000 + 1);
+    const BatteryRam after = FromFile(*out, layout);
+    EXPECT_EQ(after.At(last), 0x5A);
+    EXPECT_EQ(GameKeeps(kSf2, after), (std::vector<bool>{true, true}));
+}
+
+struct Damage
+{
+    std::string_view name;
+    GameMode game;
+    std::function<void(BatteryRam &)> harm;
+    bool unwritable;
+    std::vector<int> usable;
+};
+
+// Each row breaks one thing in a save of slots 1 and 2 (Shining Force's slot 3
+// filled but deleted).
+const std::vector<Damage> &Damages()
+{
+    static const std::vector<Damage> rows{
+        {"text wrong", kSf2, [](BatteryRam &r) { r.At(0x202011 + 2 * 8) ^= 0x20; }, true, {1, 2}},
+        {"text wrong", kSf, [](BatteryRam &r) { r.At(0x200201) = 'X'; }, true, {1, 2}},
+        {"text checksum wrong", kSf, [](BatteryRam &r) { ++r.At(0x20022B); }, true, {1, 2}},
+        {"flag copy disagrees", kSf, [](BatteryRam &r) { r.At(0x20022F) = 0x0E; }, true, {1, 2}},
+        {"slot 2 checksum failing", kSf2, [](BatteryRam &r) { ++r.At(0x202039); }, false, {1}},
+        {"slot 1 checksum failing", kSf, [](BatteryRam &r) { ++r.At(0x200233); }, false, {2}},
+        {"slots 2 and 3 in use",
+         kSf,
+         [](BatteryRam &r) { r.At(0x20022D) = r.At(0x20022F) = 0x0C; },
+         false,
+         {2, 3}},
+        {"slot 1 flag clear", kSf2, [](BatteryRam &r) { r.At(0x202035) = 0x02; }, false, {2}},
+        {"no slot in use", kSf2, [](BatteryRam &r) { r.At(0x202035) = 0; }, false, {}},
+    };
+    return rows;
+}
+
+TEST(BatterySaveTest, DamagedDataIsTreatedAsTheGameTreatsItAndNeverWritten)
+{
+    for (const Damage &row : Damages()) {
+        for (const FileLayout &layout : kFileLayouts) {
+            SCOPED_TRACE(std::string(row.name) + ", " + RowName(row.game, layout));
+            const GameRam &ram = RamOf(row.game);
+            BatteryRam battery =
+                row.game == kSf ? MakeRam(kSf, layout.Filler(), {1, 2, 3}, FlagsFor(kSf, {1, 2}))
+                                : TwoSlots(kSf2, layout.Filler());
+            row.harm(battery);
+            const std::vector<std::uint8_t> file = ToFile(battery, layout);
+
+            const std::optional<BatterySave> save = RecogniseBatterySave(file);
+            ASSERT_TRUE(save);
+            EXPECT_EQ(save->game, row.game);
+            EXPECT_EQ(save->layout, layout.layout);
+            EXPECT_EQ(save->unwritable.has_value(), row.unwritable);
+            EXPECT_EQ(UsableSlots(*save), row.usable);
+            const std::vector<bool> kept = GameKeeps(row.game, battery);
+            EXPECT_EQ(SlotsKeptAtPowerOn(row.game, layout.layout, file), kept);
+
+            // Unusable slots read as zeros; the roster goes to the first usable one.
+            std::vector<std::uint8_t> image = DecodeBatterySlots(*save, file);
+            for (std::size_t i = 0; i < ram.slots.size(); ++i) {
+                const bool usable = std::ranges::count(row.usable, static_cast<int>(i) + 1) > 0;
+                const auto slot = std::span(image).subspan(i * ram.slot_size, ram.slot_size);
+                EXPECT_EQ(std::ranges::count(slot, 0) == std::ssize(slot), !usable) << i + 1;
+            }
+            EXPECT_EQ(FirstSlotRoster(*save),
+                      row.usable.empty()
+                          ? std::nullopt
+                          : std::optional(SlotRosterImageOffset(row.game, row.usable.front())));
+
+            // Bytes written into every slot reach the file only in usable ones.
+            std::ranges::fill(image, 0x42);
+            const std::optional<std::vector<std::uint8_t>> out =
+                EncodeBatterySlots(*save, file, image);
+            if (row.unwritable) {
+                EXPECT_FALSE(out);
+                EXPECT_EQ(kept, std::vector<bool>(ram.slots.size(), false));
+                continue;
+            }
+            ASSERT_TRUE(out);
+            const BatteryRam after = FromFile(*out, layout);
+            EXPECT_EQ(GameKeeps(row.game, after), kept);
+            for (std::size_t i = 0; i < ram.slots.size(); ++i) {
+                const bool usable = std::ranges::count(row.usable, static_cast<int>(i) + 1) > 0;
+                const SlotAt &slot = ram.slots[i];
+                EXPECT_EQ(after.Run(slot.address, ram.slot_size) ==
+                              battery.Run(slot.address, ram.slot_size),
+                          !usable)
+                    << i + 1;
+                if (!usable) {
+                    EXPECT_EQ(after.At(slot.checksum), battery.At(slot.checksum)) << i + 1;
+                }
+            }
+        }
+    }
+}
+
+TEST(BatterySaveTest, TheRefusalSaysWhy)
+{
+    const FileLayout &layout = kFileLayouts[0];
+    BatteryRam battery = TwoSlots(kSf, 0xFF);
+    battery.At(0x20022F) = 0;
+    const std::optional<BatterySave> save = RecogniseBatterySave(ToFile(battery, layout));
+    ASSERT_TRUE(save && save->unwritable);
+    EXPECT_NE(save->unwritable->find("Shining Force battery save"), std::string::npos);
+    EXPECT_NE(save->unwritable->find("flags"), std::string::npos);
+}
+
+TEST(BatterySaveTest, AnEncodeForAnotherFileOrImageSizeFails)
+{
+    const std::vector<std::uint8_t> file = ToFile(TwoSlots(kSf2, 0xFF), kFileLayouts[0]);
+    const std::optional<BatterySave> save = RecogniseBatterySave(file);
+    ASSERT_TRUE(save);
+    std::vector<std::uint8_t> image = DecodeBatterySlots(*save, file);
+    EXPECT_FALSE(EncodeBatterySlots(*save, std::span(file).first(file.size() - 2), image));
+    image.pop_back();
+    EXPECT_FALSE(EncodeBatterySlots(*save, file, image));
+}
+
+// An exact text is enough for an address image with other bytes between the
+// data; a damaged one is not, since then nothing shows the file is a battery save.
+TEST(BatterySaveTest, EvenBytesOtherThanFillerNeedAnExactText)
+{
+    std::vector<std::uint8_t> file = ToFile(TwoSlots(kSf2, 0xFF), kFileLayouts[0]);
+    file[0] = 0x00;
+    const std::optional<BatterySave> save = RecogniseBatterySave(file);
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->layout, BatteryLayout::AddressImageFF);
+    EXPECT_FALSE(save->unwritable);
+
+    file[0x2011] = 'X';
+    EXPECT_FALSE(RecogniseBatterySave(file));
+}
+
+TEST(BatterySaveTest, OtherFilesAreNotBatterySaves)
+{
+    std::mt19937 random(7);
+    auto noise = [&random](std::size_t size) {
+        std::vector<std::uint8_t> bytes(size);
+        for (std::uint8_t &b : bytes)
+            b = static_cast<std::uint8_t>(random());
+        return bytes;
+    };
+    BatteryRam half_text = TwoSlots(kSf2, 0xFF);
+    for (std::uint32_t i = 0; i < 9; ++i)
+        half_text.At(0x202011 + 2 * i) = '?';
+    std::vector<std::uint8_t> too_long = ToFile(TwoSlots(kSf, 0xFF), kFileLayouts[0]);
+    too_long.resize(32768, 0xFF);
+
+    const std::vector<std::pair<std::string_view, std::vector<std::uint8_t>>> files{
+        {"Shining Force II state", demo::MakeState(kSf2)},
+        {"Shining Force state", demo::MakeState(kSf)},
+        {"empty", {}},
+        {"8192 random", noise(8192)},
+        {"16384 random", noise(16384)},
+        {"1000 random", noise(1000)},
+        {"8192 zeros", std::vector<std::uint8_t>(8192, 0)},
+        {"16384 0xFF", std::vector<std::uint8_t>(16384, 0xFF)},
+        {"16384 zeros", std::vector<std::uint8_t>(16384, 0)},
+        {"half the text damaged", ToFile(half_text, kFileLayouts[0])},
+        {"longer than battery RAM", too_long},
+    };
+    for (const auto &[name, bytes] : files)
+        EXPECT_FALSE(RecogniseBatterySave(bytes)) << name;
+}
+
+} // namespace
