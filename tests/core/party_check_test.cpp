@@ -242,8 +242,8 @@ std::vector<Case> AcceptedCases()
                       Field::agi_base, Field::agi_mod, Field::mov_base, Field::mov_mod,
                       Field::kills, Field::defeats})
                     WriteField(game, r, f, 0xFFFF);
-                for (const UnlabelledByteRow &row : kUnlabelledBytes) {
-                    if (const auto at = UnlabelledByteOffset(game, row.edit))
+                for (std::size_t k = 0; k < kUnlabelledBytes.size(); ++k) {
+                    if (const auto at = UnlabelledByteOffset(game, k))
                         r[*at] = 0xFF;
                 }
             }));

@@ -4,6 +4,7 @@
 #include "core/record_layout.h"
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
+#include "savefile/session.h"
 #include "tests/savefile/recording_view.h"
 #include "tools/demo_state.h"
 
@@ -217,30 +218,16 @@ std::vector<bool> GameKeeps(GameMode game, const BatteryRam &battery)
     return kept;
 }
 
-SaveImage ImageOf(std::vector<std::uint8_t> bytes)
-{
-    SaveImage image;
-    image.path = "game.srm";
-    image.size = static_cast<std::int64_t>(bytes.size());
-    image.bytes = std::move(bytes);
-    image.loaded = true;
-    return image;
-}
-
 // The editor's own roster code, run on the decoded slots.
 struct Editor
 {
     explicit Editor(GameMode game, std::vector<std::uint8_t> bytes)
-        : image(ImageOf(std::move(bytes)))
-        , game(game)
+        : session{.image = LoadedImage(std::move(bytes), "game.srm"), .roster = {}, .game = game}
         , default_name(RamOf(game).hero)
     {
     }
 
-    RosterContext Context()
-    {
-        return {image, roster, game, offsets, default_name, default_name, view};
-    }
+    RosterContext Context() { return {session, offsets, default_name, default_name, view}; }
     void Search()
     {
         RosterContext context = Context();
@@ -252,9 +239,9 @@ struct Editor
         ContinueSearch(context);
     }
 
-    SaveImage image;
-    Roster roster;
-    GameMode game;
+    Session session;
+    SaveImage &image = session.image;
+    Roster &roster = session.roster;
     OffsetTable offsets;
     std::string default_name;
     std::vector<std::string> log;
