@@ -268,8 +268,8 @@ inline Bytes Rastate(const Bytes &core_state)
 }
 
 // RetroArch's rzip: "#RZIPv" 1 "#", chunk size, total size, then per chunk
-// its length and a zlib stream at level 6.
-inline Bytes Rzip(const Bytes &content, std::uint32_t chunk_size = 131072)
+// its length and a zlib stream (RetroArch's level is 6).
+inline Bytes Rzip(const Bytes &content, std::uint32_t chunk_size = 131072, int level = 6)
 {
     Bytes file;
     Put(file, std::string_view("#RZIPv\x01#", 8));
@@ -279,7 +279,7 @@ inline Bytes Rzip(const Bytes &content, std::uint32_t chunk_size = 131072)
         const std::size_t length = std::min<std::size_t>(chunk_size, content.size() - begin);
         uLongf packed_size = compressBound(length);
         Bytes packed(packed_size);
-        compress2(packed.data(), &packed_size, content.data() + begin, length, 6);
+        compress2(packed.data(), &packed_size, content.data() + begin, length, level);
         PutLe(file, packed_size, 4);
         file.insert(file.end(), packed.begin(), packed.begin() + packed_size);
     }
