@@ -37,7 +37,8 @@ inline void PutBe(Bytes &out, std::uint64_t value, int size)
 
 inline void Put(Bytes &out, std::string_view text)
 {
-    out.insert(out.end(), text.begin(), text.end());
+    for (const char c : text) // not insert: GCC 12 at -O3 misreads it after an empty vector
+        out.push_back(static_cast<std::uint8_t>(c));
 }
 
 inline void Put(Bytes &out, const Bytes &bytes)
