@@ -21,13 +21,14 @@ using CoreParser = std::string (*)(std::span<const std::uint8_t> state, CoreRam 
 
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
-// The bytes as text for a problem line: printable ASCII, '?' for the rest.
-std::string Printable(std::span<const std::uint8_t> bytes)
+// A name from the file, quoted for a problem line: printable ASCII, '?' for
+// the rest.
+std::string Quoted(std::span<const std::uint8_t> name)
 {
-    std::string text;
-    for (std::uint8_t byte : bytes)
+    std::string text = "'";
+    for (std::uint8_t byte : name)
         text.push_back(byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?');
-    return text;
+    return text + "'";
 }
 
 // A zero-padded name field, up to its first zero.
@@ -168,7 +169,7 @@ std::string FindWorkRam(std::span<const std::uint8_t> section, std::size_t base,
         const std::uint32_t size = ReadLe32(section.subspan(pos + name_size).first<4>());
         pos += name_size + 4;
         if (size > section.size() - pos)
-            return "Mednafen: entry " + Printable(name) + " runs past the end of MAIN";
+            return "Mednafen: entry " + Quoted(name) + " runs past the end of MAIN";
         if (Equals(name, "work_ram")) {
             if (size != kRamSize)
                 return "Mednafen: work_ram has " + std::to_string(size) + " bytes, not 65536";
@@ -207,7 +208,7 @@ std::string ParseMednafen(std::span<const std::uint8_t> state, CoreRam &found)
         const std::uint32_t size = ReadLe32(state.subspan(pos + 32).first<4>());
         pos += kSectionHeaderSize;
         if (size > state.size() - pos)
-            return "Mednafen: section " + Printable(name) + " runs past the end";
+            return "Mednafen: section " + Quoted(name) + " runs past the end";
         if (Equals(name, "MAIN")) {
             if (seen_main)
                 return "Mednafen: two MAIN sections";
@@ -270,7 +271,7 @@ std::string FindMemBlock(std::span<const std::uint8_t> content, std::span<const 
         if (Equals(id, "END "))
             break;
         if (length > content.size() - pos)
-            return "RASTATE: block " + Printable(id) + " runs past the end";
+            return "RASTATE: block " + Quoted(id) + " runs past the end";
         if (Equals(id, "MEM ")) {
             if (seen_mem)
                 return "RASTATE: two MEM blocks";
