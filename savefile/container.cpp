@@ -60,7 +60,7 @@ Compression DetectCompression(std::span<const std::uint8_t> file)
     return Compression::None;
 }
 
-Container Describe(const ContentLayout &layout, Compression compression)
+Container ContainerFor(const ContentLayout &layout, Compression compression)
 {
     return Container{.format = layout.format,
                      .compression = compression,
@@ -159,7 +159,7 @@ DecodeResult DecodeFile(std::vector<std::uint8_t> file)
         stored->decoded = image;
     stored->size = image.size();
     ToImage(stored->layout, image);
-    Container container = Describe(stored->layout, stored->compression);
+    Container container = ContainerFor(stored->layout, stored->compression);
     container.stored = std::move(stored);
     return {DecodedFile{std::move(container), std::move(image)}, {}};
 }
@@ -203,7 +203,7 @@ Recognition RecogniseFile(std::span<const std::uint8_t> file)
         if (!problem.empty())
             return {std::nullopt, std::move(problem)};
     }
-    return {Describe(layout, compression), {}};
+    return {ContainerFor(layout, compression), {}};
 }
 
 std::string DescribeFormat(const Container &container)
