@@ -1,7 +1,7 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages the
 # build needs, and only those that are missing.
 tavrel_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-                 qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev
+                 qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev zlib1g-dev
                  desktop-file-utils clang-format)
 
 tavrel_install() {

@@ -1,0 +1,104 @@
+#pragma once
+
+// What every container fuzz target checks, and the input they share.
+//
+// An input is a mode byte, two bytes choosing the byte to edit, and the rest.
+// With an even mode byte the rest is the file itself; with an odd one the
+// target builds a well-formed file of its kind from the rest (the test
+// builders), so that zlib streams and 64 KiB RAM payloads are reached from
+// short inputs.
+
+#include "fuzz/fuzz_check.h"
+#include "savefile/container.h"
+#include "tests/savefile/container_files.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct ContainerFuzzInput
+{
+    bool build = false;
+    std::size_t edit_seed = 0;
+    std::span<const std::uint8_t> rest;
+};
+
+inline ContainerFuzzInput SplitContainerFuzzInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::span<const std::uint8_t> bytes(data, size);
+    if (bytes.size() < 3)
+        return {.build = false, .edit_seed = 0, .rest = bytes};
+    return {.build = (bytes[0] & 1) != 0,
+            .edit_seed = std::size_t{bytes[1]} << 8 | bytes[2],
+            .rest = bytes.subspan(3)};
+}
+
+// 64 KiB of RAM from the input's bytes, repeated.
+inline test_files::Bytes RamFrom(std::span<const std::uint8_t> bytes)
+{
+    test_files::Bytes ram(kRamSize, 0);
+    for (std::size_t i = 0; !bytes.empty() && i < ram.size(); ++i)
+        ram[i] = bytes[i % bytes.size()];
+    return ram;
+}
+
+// Decoding never reads past the file's end (the sanitizers watch) and gives a
+// file or a one-line problem. A decoded file written back unchanged is the
+// same file; an edited one decodes to the edited image in the same container;
+// an image of another length is refused. RecogniseFile agrees with
+// DecodeFile on a plain file.
+inline void CheckContainer(std::vector<std::uint8_t> file, std::size_t edit_seed)
+{
+    const std::vector<std::uint8_t> original = file;
+    DecodeResult decoded = DecodeFile(std::move(file));
+    const Recognition recognised = RecogniseFile(original);
+    if (!decoded.file) {
+        FuzzCheck(!decoded.problem.empty() && decoded.problem.find('\n') == std::string::npos,
+                  "a refused file has a one-line problem");
+        FuzzCheck(!recognised.container ? recognised.problem == decoded.problem
+                                        : recognised.container->compression != Compression::None,
+                  "RecogniseFile refuses what DecodeFile refuses");
+        return;
+    }
+    const Container &container = decoded.file->container;
+    const std::vector<std::uint8_t> &image = decoded.file->image;
+    FuzzCheck(!container.ram ||
+                  (*container.ram <= image.size() && image.size() - *container.ram >= kRamSize),
+              "the RAM lies inside the image");
+    FuzzCheck(recognised.container.has_value(), "RecogniseFile takes what DecodeFile takes");
+    if (recognised.container->compression == Compression::None)
+        FuzzCheck(recognised.container->format == container.format &&
+                      recognised.container->ram == container.ram &&
+                      recognised.container->retroarch == container.retroarch,
+                  "RecogniseFile finds what DecodeFile finds");
+
+    const EncodeResult unchanged = EncodeFile(container, image);
+    FuzzCheck(unchanged.file && std::ranges::equal(unchanged.file->Bytes(), original),
+              "an unchanged image gives the file back");
+    if (image.empty())
+        return;
+
+    std::vector<std::uint8_t> edited = image;
+    edited[container.ram ? *container.ram + edit_seed % kRamSize : edit_seed % edited.size()] ^=
+        0xA5;
+    const EncodeResult saved = EncodeFile(container, edited);
+    FuzzCheck(saved.file.has_value(), "an edited image encodes");
+    const auto bytes = saved.file->Bytes();
+    const DecodeResult reread = DecodeFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    // An edit inside the RAM leaves the file's structure as it was; one
+    // outside may change it, but never what the bytes decode to.
+    if (container.ram) {
+        FuzzCheck(reread.file && reread.file->image == edited &&
+                      reread.file->container.format == container.format &&
+                      reread.file->container.compression == container.compression &&
+                      reread.file->container.ram == container.ram,
+                  "an edit in the RAM survives writing and reading");
+    } else if (reread.file && !reread.file->container.word_swapped) {
+        FuzzCheck(reread.file->image == edited, "an edit survives writing and reading");
+    }
+
+    edited.push_back(0);
+    FuzzCheck(!EncodeFile(container, edited).file, "an image of another length is refused");
+}

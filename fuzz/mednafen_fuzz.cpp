@@ -1,0 +1,39 @@
+// Mednafen's states: any bytes, and any preview size, sections and entries
+// around a work_ram entry or none.
+#include "fuzz/container_fuzz.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const ContainerFuzzInput input = SplitContainerFuzzInput(data, size);
+    if (!input.build) {
+        CheckContainer({input.rest.begin(), input.rest.end()}, input.edit_seed);
+        return 0;
+    }
+    FuzzedDataProvider provider(input.rest.data(), input.rest.size());
+    const auto width = provider.ConsumeIntegralInRange<std::uint32_t>(0, 24);
+    const auto height = provider.ConsumeIntegralInRange<std::uint32_t>(0, 24);
+    static const std::string kNames[] = {"MAIN", "VDP", "work_ram", "zram", ""};
+    std::vector<test_files::MednafenSection> sections;
+    const int count = provider.ConsumeIntegralInRange(0, 4);
+    for (int i = 0; i < count; ++i) {
+        test_files::MednafenSection section{kNames[provider.ConsumeIntegralInRange(0, 4)], {}};
+        const int entries = provider.ConsumeIntegralInRange(0, 3);
+        for (int j = 0; j < entries; ++j)
+            section.entries.push_back(
+                {kNames[provider.ConsumeIntegralInRange(0, 4)],
+                 provider.ConsumeBytes<std::uint8_t>(provider.ConsumeIntegralInRange(0, 24))});
+        sections.push_back(section);
+    }
+    if (provider.ConsumeBool()) {
+        const std::size_t at = provider.ConsumeIntegralInRange<std::size_t>(0, sections.size());
+        sections.insert(
+            sections.begin() + static_cast<std::ptrdiff_t>(at),
+            {"MAIN", {{"work_ram", RamFrom(provider.ConsumeRemainingBytes<std::uint8_t>())}}});
+    }
+    CheckContainer(test_files::MednafenState(sections, width, height), input.edit_seed);
+    return 0;
+}

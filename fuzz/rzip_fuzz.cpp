@@ -1,0 +1,28 @@
+// RetroArch's rzip: any bytes, and well-formed files of any chunk size and
+// level holding any content, or a Genesis Plus GX state with or without its
+// RASTATE wrapper.
+#include "fuzz/container_fuzz.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const ContainerFuzzInput input = SplitContainerFuzzInput(data, size);
+    if (!input.build) {
+        CheckContainer({input.rest.begin(), input.rest.end()}, input.edit_seed);
+        return 0;
+    }
+    FuzzedDataProvider provider(input.rest.data(), input.rest.size());
+    const int content_kind = provider.ConsumeIntegralInRange(0, 2);
+    // At most a few hundred chunks, each a zlib stream of its own.
+    const auto chunk_size =
+        provider.ConsumeIntegralInRange<std::uint32_t>(content_kind > 0 ? 256 : 1, 0x5000);
+    const int level = provider.ConsumeIntegralInRange(0, 9);
+    test_files::Bytes content = provider.ConsumeRemainingBytes<std::uint8_t>();
+    if (content_kind > 0)
+        content = test_files::GenesisPlusGxState(RamFrom(content), content.size());
+    if (content_kind > 1)
+        content = test_files::Rastate(content);
+    CheckContainer(test_files::Rzip(content, chunk_size, level), input.edit_seed);
+    return 0;
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "core/game_mode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+// How the bytes of a save state file become the image the editor edits, and
+// back.
+//
+// The image is the file with its compression removed (gzip, or RetroArch's
+// rzip) and with the 68000's 64 KiB work RAM in the 68000's own byte order
+// where the emulator stores it word-swapped (RAM byte a at ram + (a ^ 1)).
+// Every other byte -- RetroArch's RASTATE blocks, the emulators' headers,
+// sections and chunks -- stays where it is, so the image is as long as the
+// decoded file and `ram` is all a caller needs to find the RAM. A file of no
+// known format is its own image.
+//
+// A file is recognised by its content, never by its name, in layers:
+//   compression (rzip | gzip | none) -> RASTATE wrapper (optional) -> core state
+// Another core format -- a battery save, which RetroArch may rzip as well --
+// is one more recogniser in state_formats.cpp and, when its bytes need
+// reordering, one more case in ToImage and FromImage (container.cpp).
+
+enum class Compression { None, Gzip, Rzip };
+enum class StateFormat { Unknown, Gens, KGen, GenesisPlusGx, BlastEm, PicoDrive, Mednafen };
+
+inline constexpr std::size_t kRamSize = 0x10000;
+// Decoded data beyond this is refused, which stops gzip and zlib bombs.
+inline constexpr std::size_t kMaxDecodedSize = std::size_t{64} << 20;
+
+// What writing back needs, kept by DecodeFile (container.cpp).
+struct StoredFile;
+
+// How the file's bytes became the image; what writing back needs.
+struct Container
+{
+    StateFormat format = StateFormat::Unknown;
+    Compression compression = Compression::None;
+    bool retroarch = false;         // core state inside a RASTATE wrapper
+    std::optional<std::size_t> ram; // where the 68000 work RAM starts in the image
+    bool word_swapped = false;      // RAM stored low byte first in the file
+    // Set by DecodeFile, shared by copies and never changed: the decoded
+    // length and, for a compressed file, its bytes and its decoded bytes as
+    // read. EncodeFile follows this, not the fields above. Without it (a
+    // Container made by hand) the image is written as it stands.
+    std::shared_ptr<const StoredFile> stored;
+};
+
+struct DecodedFile
+{
+    Container container;
+    std::vector<std::uint8_t> image;
+};
+
+struct DecodeResult
+{
+    std::optional<DecodedFile> file;
+    std::string problem; // one line, when there is no file
+};
+
+// The file's bytes are taken over: a file stored as it is edited becomes the
+// image without a copy (a word-swapped one has its RAM swapped in place). A
+// damaged container gives no file and a problem such as
+// "rzip chunk 3: bad zlib stream (incorrect data check)". Nothing is read
+// past the end of the bytes, and nothing decodes to more than
+// kMaxDecodedSize.
+[[nodiscard]] DecodeResult DecodeFile(std::vector<std::uint8_t> file);
+
+// The bytes to put on disk: a view of the image when the file is stored as it
+// is edited, a view of the container's stored bytes for an unchanged
+// compressed file, otherwise bytes of its own. A view lives as long as the
+// image and the container it came from.
+class EncodedFile
+{
+public:
+    static EncodedFile View(std::span<const std::uint8_t> bytes) { return EncodedFile(bytes); }
+    static EncodedFile Own(std::vector<std::uint8_t> bytes)
+    {
+        return EncodedFile(std::move(bytes));
+    }
+
+    std::span<const std::uint8_t> Bytes() const;
+    bool Owned() const { return std::holds_alternative<std::vector<std::uint8_t>>(bytes_); }
+
+private:
+    explicit EncodedFile(
+        std::variant<std::span<const std::uint8_t>, std::vector<std::uint8_t>> bytes)
+        : bytes_(std::move(bytes))
+    {
+    }
+
+    std::variant<std::span<const std::uint8_t>, std::vector<std::uint8_t>> bytes_;
+};
+
+struct EncodeResult
+{
+    std::optional<EncodedFile> file;
+    std::string problem; // one line, when there is no file
+};
+
+// The file for image, encoded the way the container's file came: the same
+// container, byte order and compression (an rzip keeps its chunk size and the
+// bytes of every unchanged chunk; a gzip keeps its header). An unchanged image
+// gives the original file byte for byte. An image of another length than the
+// decoded file, or a failure of zlib, gives a problem and no bytes at all.
+[[nodiscard]] EncodeResult EncodeFile(const Container &container,
+                                      std::span<const std::uint8_t> image);
+
+struct Recognition
+{
+    std::optional<Container> container;
+    std::string problem; // one line, when there is no container
+};
+
+// The layers of a file read in place, without copying or changing it: for an
+// uncompressed file the container DecodeFile gives (its image is these bytes,
+// except a word-swapped RAM); for a compressed file only its compression, as
+// its content needs inflating first. Reads headers, blocks, sections and
+// chunk headers, never the data in between; suits a memory-mapped file.
+[[nodiscard]] Recognition RecogniseFile(std::span<const std::uint8_t> file);
+
+// "Gens state", "Mednafen state (compressed)", "RetroArch state (Genesis Plus
+// GX, compressed)", "unknown format", ...
+std::string DescribeFormat(const Container &container);
+// A short stable key: "gens", "mednafen", "retroarch-genesis-plus-gx",
+// "retroarch-unknown", "unknown", ...
+std::string FormatKey(const Container &container);
+// "none", "gzip", "rzip".
+std::string_view CompressionKey(Compression compression);
+
+// Where the game keeps its roster when the RAM's place is known: RAM +
+// 0xE800 in Shining Force II, RAM + 0x9C92 in Shining Force. The caller still
+// checks that the records fit.
+std::optional<std::size_t> RosterInRam(const Container &container, GameMode game);

@@ -1,0 +1,101 @@
+#include "savefile/rzip.h"
+
+#include "savefile/container_bytes.h"
+#include "savefile/zlib_streams.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view kMagic{"#RZIPv\x01#", 8};
+constexpr std::size_t kHeaderSize = 20;
+constexpr std::size_t kChunkSizeOffset = 8;
+constexpr std::size_t kTotalSizeOffset = 12;
+constexpr std::size_t kLengthFieldSize = 4;
+
+std::string ChunkProblem(std::size_t index, std::string_view what)
+{
+    return "rzip chunk " + std::to_string(index + 1) + ": " + std::string(what);
+}
+
+} // namespace
+
+bool IsRzip(std::span<const std::uint8_t> file)
+{
+    // RetroArch reads a shorter file, or one without the magic, as it stands.
+    return file.size() >= kHeaderSize && StartsWith(file, kMagic);
+}
+
+std::string DecodeRzip(std::span<const std::uint8_t> file, std::size_t limit,
+                       std::vector<std::uint8_t> &data, RzipLayout &layout)
+{
+    if (!IsRzip(file))
+        return "rzip: header is cut short";
+    const std::uint32_t chunk_size = ReadLe32(file.subspan<kChunkSizeOffset, 4>());
+    const std::uint64_t total = ReadLe64(file.subspan<kTotalSizeOffset, 8>());
+    if (chunk_size == 0)
+        return "rzip: chunk size is 0";
+    if (total == 0)
+        return "rzip: total size is 0";
+    if (total > limit)
+        return "rzip: total size " + std::to_string(total) + " is over the " +
+               std::to_string(limit >> 20) + " MiB limit";
+    layout = RzipLayout{.chunk_size = chunk_size, .chunk_starts = {}};
+    data.clear();
+    // Only what the file could hold at deflate's best ratio is reserved up front.
+    data.reserve(std::min<std::size_t>(total, file.size() * 1032));
+    std::size_t pos = kHeaderSize;
+    for (std::size_t index = 0; data.size() < total; ++index) {
+        const std::size_t want = std::min<std::size_t>(chunk_size, total - data.size());
+        if (file.size() - pos < kLengthFieldSize)
+            return ChunkProblem(index, "missing");
+        const std::uint32_t length = ReadLe32(file.subspan(pos).first<4>());
+        layout.chunk_starts.push_back(pos);
+        pos += kLengthFieldSize;
+        if (length == 0)
+            return ChunkProblem(index, "compressed length is 0");
+        if (length > file.size() - pos)
+            return ChunkProblem(index, "runs past the end of the file");
+        const std::size_t start = data.size();
+        data.resize(start + want);
+        const std::string problem =
+            InflateZlib(file.subspan(pos, length), std::span(data).subspan(start));
+        if (!problem.empty())
+            return ChunkProblem(index, problem);
+        pos += length;
+    }
+    if (pos != file.size())
+        return "rzip: " + std::to_string(file.size() - pos) + " bytes after the last chunk";
+    layout.chunk_starts.push_back(pos);
+    return {};
+}
+
+bool EncodeRzip(std::span<const std::uint8_t> original, const RzipLayout &layout,
+                std::span<const std::uint8_t> baseline, std::span<const std::uint8_t> data,
+                std::vector<std::uint8_t> &out)
+{
+    if (baseline.size() != data.size() || original.size() < kHeaderSize ||
+        layout.chunk_starts.empty() || layout.chunk_starts.back() != original.size())
+        return false;
+    out.assign(original.begin(), original.begin() + kHeaderSize);
+    std::size_t begin = 0;
+    for (std::size_t index = 0; index + 1 < layout.chunk_starts.size(); ++index) {
+        const std::size_t length = std::min<std::size_t>(layout.chunk_size, data.size() - begin);
+        const auto old_data = baseline.subspan(begin, length);
+        const auto new_data = data.subspan(begin, length);
+        if (std::equal(old_data.begin(), old_data.end(), new_data.begin())) {
+            out.insert(out.end(), original.begin() + layout.chunk_starts[index],
+                       original.begin() + layout.chunk_starts[index + 1]);
+        } else {
+            const std::size_t field = out.size();
+            AppendLe32(out, 0);
+            if (!Deflate(new_data, kDefaultDeflateLevel, DeflateFormat::Zlib, out))
+                return false;
+            const auto compressed = static_cast<std::uint32_t>(out.size() - field - 4);
+            for (std::size_t i = 0; i < 4; ++i)
+                out[field + i] = static_cast<std::uint8_t>(compressed >> (8 * i));
+        }
+        begin += length;
+    }
+    return begin == data.size();
+}

@@ -1,0 +1,143 @@
+#include "savefile/zlib_streams.h"
+
+#include "savefile/container_bytes.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+// The most bytes one deflate byte can stand for (RFC 1951: 258 bytes from a
+// 2-bit code, so about 1032 to 1); it caps a buffer sized from a claimed length.
+constexpr std::size_t kMaxDeflateRatio = 1032;
+
+constexpr std::size_t kMaxZlibLength = std::numeric_limits<uInt>::max();
+
+Bytef *Input(std::span<const std::uint8_t> in)
+{
+    // zlib never writes through next_in; its type just predates const.
+    return const_cast<Bytef *>(in.data());
+}
+
+// "bad zlib stream (incorrect data check)": what zlib said of a failed call.
+std::string ZlibMessage(const z_stream &stream, int result, std::string_view stream_name)
+{
+    if (result == Z_MEM_ERROR)
+        return "out of memory";
+    const char *reason = result == Z_NEED_DICT ? "it needs a dictionary"
+                         : stream.msg          ? stream.msg
+                                               : "unknown error";
+    return "bad " + std::string(stream_name) + " (" + reason + ")";
+}
+
+} // namespace
+
+std::string InflateZlib(std::span<const std::uint8_t> in, std::span<std::uint8_t> out)
+{
+    if (in.size() > kMaxZlibLength || out.size() > kMaxZlibLength)
+        return "stream too large";
+    std::uint8_t spare = 0; // zlib wants a buffer even for no output
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return "out of memory";
+    stream.next_in = Input(in);
+    stream.avail_in = static_cast<uInt>(in.size());
+    stream.next_out = out.empty() ? &spare : out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = inflate(&stream, Z_FINISH);
+    std::string problem;
+    if (result == Z_STREAM_END) {
+        if (stream.avail_out != 0)
+            problem = "zlib stream inflates to " + std::to_string(stream.total_out) +
+                      " bytes, not " + std::to_string(out.size());
+        else if (stream.avail_in != 0)
+            problem = std::to_string(stream.avail_in) + " bytes after the end of the zlib stream";
+    } else if (result == Z_BUF_ERROR) {
+        problem = stream.avail_out == 0
+                      ? "zlib stream does not end within " + std::to_string(out.size()) + " bytes"
+                      : "zlib stream is cut short";
+    } else {
+        problem = ZlibMessage(stream, result, "zlib stream");
+    }
+    inflateEnd(&stream);
+    return problem;
+}
+
+std::string InflateGzip(std::span<const std::uint8_t> in, std::size_t limit,
+                        std::vector<std::uint8_t> &out, std::size_t &consumed)
+{
+    out.clear();
+    consumed = 0;
+    if (in.size() > kMaxZlibLength)
+        return "stream too large";
+    // The trailer's length, when in is one member, sizes the buffer at once;
+    // one byte past the limit tells a stream that ends at it from a longer one.
+    const std::size_t claimed = in.size() >= 4 ? ReadLe32(in.last<4>()) : 0;
+    const std::size_t ceiling = std::min(limit, kMaxZlibLength - 1) + 1;
+    const std::size_t plausible =
+        in.size() <= ceiling / kMaxDeflateRatio ? in.size() * kMaxDeflateRatio : ceiling;
+    out.resize(std::clamp<std::size_t>(claimed + 1, 1, std::min(plausible, ceiling)));
+
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return "out of memory";
+    stream.next_in = Input(in);
+    stream.avail_in = static_cast<uInt>(in.size());
+    std::string problem;
+    for (;;) {
+        stream.next_out = out.data() + stream.total_out;
+        stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        if (result == Z_STREAM_END)
+            break;
+        if (result != Z_OK && result != Z_BUF_ERROR) {
+            problem = ZlibMessage(stream, result, "stream");
+            break;
+        }
+        if (stream.avail_out != 0) {
+            problem = "stream is cut short";
+            break;
+        }
+        if (out.size() == ceiling) {
+            problem = "data is over the " + std::to_string(limit >> 20) + " MiB limit";
+            break;
+        }
+        out.resize(out.size() <= ceiling / 2 ? out.size() * 2 : ceiling);
+    }
+    if (problem.empty() && stream.total_out > limit)
+        problem = "data is over the " + std::to_string(limit >> 20) + " MiB limit";
+    consumed = in.size() - stream.avail_in;
+    out.resize(problem.empty() ? stream.total_out : 0);
+    inflateEnd(&stream);
+    return problem;
+}
+
+bool Deflate(std::span<const std::uint8_t> data, int level, DeflateFormat format,
+             std::vector<std::uint8_t> &out)
+{
+    if (data.size() > kMaxZlibLength / 2)
+        return false;
+    z_stream stream{};
+    const int window_bits = format == DeflateFormat::Raw ? -MAX_WBITS : MAX_WBITS;
+    if (deflateInit2(&stream, level, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    const std::size_t start = out.size();
+    const uLong bound = deflateBound(&stream, static_cast<uLong>(data.size()));
+    out.resize(start + bound);
+    stream.next_in = Input(data);
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data() + start;
+    stream.avail_out = static_cast<uInt>(bound);
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.resize(start + (done ? stream.total_out : 0));
+    deflateEnd(&stream);
+    return done;
+}
+
+std::uint32_t Crc32(std::span<const std::uint8_t> data)
+{
+    return static_cast<std::uint32_t>(crc32_z(0, data.data(), data.size()));
+}
