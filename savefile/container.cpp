@@ -9,12 +9,14 @@
 
 // Kept for EncodeFile. An uncompressed file keeps only its layout; a
 // compressed one its bytes and a copy of its decoded bytes, which tells which
-// bytes an edit changed (about twice the decoded size in all).
+// bytes an edit changed (about twice the decoded size in all). A battery save
+// keeps its decoded bytes either way: its slots go back into them.
 struct StoredFile
 {
     std::size_t size = 0; // the image's length
     Compression compression = Compression::None;
     ContentLayout layout;
+    std::optional<BatterySave> battery;
     std::vector<std::uint8_t> file;    // the bytes as read
     std::vector<std::uint8_t> decoded; // the decoded bytes as read, in the file's byte order
     GzipLayout gzip;
@@ -60,14 +62,40 @@ Compression DetectCompression(std::span<const std::uint8_t> file)
     return Compression::None;
 }
 
-Container ContainerFor(const ContentLayout &layout, Compression compression)
+Container ContainerFor(const ContentLayout &layout, Compression compression,
+                       const std::optional<BatterySave> &battery)
 {
-    return Container{.format = layout.format,
+    return Container{.format = battery ? StateFormat::Battery : layout.format,
                      .compression = compression,
                      .retroarch = layout.retroarch,
                      .ram = layout.ram,
                      .word_swapped = layout.word_swapped,
+                     .battery = battery,
                      .stored = nullptr};
+}
+
+// A file of no emulator's state format may be a battery save.
+std::optional<BatterySave> BatteryIn(const ContentLayout &layout,
+                                     std::span<const std::uint8_t> content)
+{
+    if (layout.format != StateFormat::Unknown || layout.retroarch)
+        return std::nullopt;
+    return RecogniseBatterySave(content);
+}
+
+// Puts a battery image's slots back into the content as read; a problem when
+// the file must not be written.
+std::string BatteryContent(const StoredFile &stored, std::span<const std::uint8_t> image,
+                           std::vector<std::uint8_t> &content)
+{
+    if (stored.battery->unwritable)
+        return *stored.battery->unwritable;
+    std::optional<std::vector<std::uint8_t>> slots =
+        EncodeBatterySlots(*stored.battery, stored.decoded, image);
+    if (!slots)
+        return "the slots do not fit the battery save";
+    content = std::move(*slots);
+    return {};
 }
 
 std::string Decompress(std::span<const std::uint8_t> file, std::vector<std::uint8_t> &decoded,
@@ -104,6 +132,8 @@ std::string_view CoreName(StateFormat format)
         return "PicoDrive";
     case StateFormat::Mednafen:
         return "Mednafen";
+    case StateFormat::Battery:
+        return "battery save";
     case StateFormat::Unknown:
         break;
     }
@@ -125,6 +155,8 @@ std::string_view CoreKey(StateFormat format)
         return "picodrive";
     case StateFormat::Mednafen:
         return "mednafen";
+    case StateFormat::Battery:
+        return "battery";
     case StateFormat::Unknown:
         break;
     }
@@ -155,11 +187,14 @@ DecodeResult DecodeFile(std::vector<std::uint8_t> file)
     std::string problem = ParseContent(image, stored->layout);
     if (!problem.empty())
         return {std::nullopt, std::move(problem)};
-    if (stored->compression != Compression::None)
+    stored->battery = BatteryIn(stored->layout, image);
+    if (stored->compression != Compression::None || stored->battery)
         stored->decoded = image;
+    if (stored->battery)
+        image = DecodeBatterySlots(*stored->battery, stored->decoded);
     stored->size = image.size();
     ToImage(stored->layout, image);
-    Container container = ContainerFor(stored->layout, stored->compression);
+    Container container = ContainerFor(stored->layout, stored->compression, stored->battery);
     container.stored = std::move(stored);
     return {DecodedFile{std::move(container), std::move(image)}, {}};
 }
@@ -180,7 +215,13 @@ EncodeResult EncodeFile(const Container &container, std::span<const std::uint8_t
         return {std::nullopt, "the image has " + std::to_string(image.size()) +
                                   " bytes, the file's content " + std::to_string(stored->size)};
     std::vector<std::uint8_t> reordered;
-    const std::span<const std::uint8_t> content = FromImage(stored->layout, image, reordered);
+    std::span<const std::uint8_t> content = FromImage(stored->layout, image, reordered);
+    if (stored->battery) {
+        std::string problem = BatteryContent(*stored, image, reordered);
+        if (!problem.empty())
+            return {std::nullopt, std::move(problem)};
+        content = reordered;
+    }
     if (stored->compression == Compression::None) {
         if (reordered.empty())
             return {EncodedFile::View(image), {}};
@@ -203,12 +244,20 @@ Recognition RecogniseFile(std::span<const std::uint8_t> file)
         if (!problem.empty())
             return {std::nullopt, std::move(problem)};
     }
-    return {ContainerFor(layout, compression), {}};
+    const std::optional<BatterySave> battery =
+        compression == Compression::None ? BatteryIn(layout, file) : std::nullopt;
+    return {ContainerFor(layout, compression, battery), {}};
 }
 
 std::string DescribeFormat(const Container &container)
 {
     const bool compressed = container.compression != Compression::None;
+    if (container.battery) {
+        const std::string text = std::string(GameName(container.battery->game)) +
+                                 " battery save (" +
+                                 std::string(BatteryLayoutName(container.battery->layout));
+        return text + (compressed ? ", compressed)" : ")");
+    }
     if (FromRetroArch(container)) {
         const std::string core = container.format == StateFormat::Unknown
                                      ? "unknown core"
@@ -242,6 +291,9 @@ std::string_view CompressionKey(Compression compression)
 
 std::optional<std::size_t> RosterInRam(const Container &container, GameMode game)
 {
+    if (container.battery)
+        return container.battery->game == game ? FirstSlotRoster(*container.battery)
+                                               : std::nullopt;
     if (!container.ram)
         return std::nullopt;
     return *container.ram + (game == GameMode::ShiningForce ? 0x9C92 : 0xE800);

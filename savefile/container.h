@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/game_mode.h"
+#include "savefile/battery_save.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,12 +27,22 @@
 //
 // A file is recognised by its content, never by its name, in layers:
 //   compression (rzip | gzip | none) -> RASTATE wrapper (optional) -> core state
-// Another core format -- a battery save, which RetroArch may rzip as well --
-// is one more recogniser in state_formats.cpp and, when its bytes need
-// reordering, one more case in ToImage and FromImage (container.cpp).
+//
+// A battery save (the cartridge's save RAM, which RetroArch may rzip too) is
+// the one exception: its image is its slots one after the other, in the
+// game's RAM layout (battery_save.h), and writing it back puts them in place.
 
 enum class Compression { None, Gzip, Rzip };
-enum class StateFormat { Unknown, Gens, KGen, GenesisPlusGx, BlastEm, PicoDrive, Mednafen };
+enum class StateFormat {
+    Unknown,
+    Gens,
+    KGen,
+    GenesisPlusGx,
+    BlastEm,
+    PicoDrive,
+    Mednafen,
+    Battery,
+};
 
 inline constexpr std::size_t kRamSize = 0x10000;
 // Decoded data beyond this is refused, which stops gzip and zlib bombs.
@@ -48,6 +59,7 @@ struct Container
     bool retroarch = false;         // core state inside a RASTATE wrapper
     std::optional<std::size_t> ram; // where the 68000 work RAM starts in the image
     bool word_swapped = false;      // RAM stored low byte first in the file
+    std::optional<BatterySave> battery; // set for a battery save
     // Set by DecodeFile, shared by copies and never changed: the decoded
     // length and, for a compressed file, its bytes and its decoded bytes as
     // read. EncodeFile follows this, not the fields above. Without it (a
@@ -137,7 +149,8 @@ std::string FormatKey(const Container &container);
 // "none", "gzip", "rzip".
 std::string_view CompressionKey(Compression compression);
 
-// Where the game keeps its roster when the RAM's place is known: RAM +
-// 0xE800 in Shining Force II, RAM + 0x9C92 in Shining Force. The caller still
+// Where the game keeps its roster when the format tells: RAM + 0xE800 in
+// Shining Force II, RAM + 0x9C92 in Shining Force; in a battery save of that
+// game, the roster of the first slot the game would load. The caller still
 // checks that the records fit.
 std::optional<std::size_t> RosterInRam(const Container &container, GameMode game);

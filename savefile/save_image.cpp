@@ -9,12 +9,17 @@
 
 namespace {
 
-std::string Quoted(std::string_view what, const std::string &path)
+// "Error Saving '<path>'", and what was wrong with the content when that is
+// why: the system's own reasons are left to the caller.
+std::string Failure(std::string_view what, const std::string &path, const FileResult &result)
 {
-    return std::string(what) + " '" + path + "'";
+    std::string text = std::string(what) + " '" + path + "'";
+    if (result.error() == 0 && !result.Reason().empty())
+        text += ": " + result.Reason();
+    return text;
 }
 
-// Reads the whole file at path into bytes, which are left as they were on failure.
+// Reads the whole file at path into bytes.
 FileResult ReadWhole(FileSystem &files, const std::string &path, std::vector<std::uint8_t> &bytes)
 {
     errno = 0;
@@ -40,7 +45,8 @@ FileResult ReadWhole(FileSystem &files, const std::string &path, std::vector<std
 
 SaveImage LoadedImage(std::vector<std::uint8_t> bytes, std::string path)
 {
-    return SaveImage{.path = std::move(path), .bytes = std::move(bytes), .loaded = true};
+    return SaveImage{
+        .path = std::move(path), .bytes = std::move(bytes), .container = {}, .loaded = true};
 }
 
 FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path)
@@ -48,16 +54,30 @@ FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &
     return LoadImage(image, messenger, path, DiskFileSystem());
 }
 
+// Decodes the file's bytes into the image; a damaged container changes nothing.
+FileResult Decode(SaveImage &image, std::vector<std::uint8_t> file)
+{
+    DecodeResult decoded = DecodeFile(std::move(file));
+    if (!decoded.file)
+        return FileResult::Refused(std::move(decoded.problem));
+    image.bytes = std::move(decoded.file->image);
+    image.container = std::move(decoded.file->container);
+    return FileResult::Ok();
+}
+
 FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path,
                      FileSystem &files)
 {
     image.path = path;
     image.loaded = false;
-    FileResult result = ReadWhole(files, path, image.bytes);
+    std::vector<std::uint8_t> file;
+    FileResult result = ReadWhole(files, path, file);
+    if (result.ok())
+        result = Decode(image, std::move(file));
     if (result.ok())
         image.loaded = true;
     else
-        messenger.ShowMessage(Quoted("Error Opening", path), "Load");
+        messenger.ShowMessage(Failure("Error Opening", path, result), "Load");
     return result;
 }
 
@@ -73,6 +93,6 @@ FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::s
     FileResult result =
         image.loaded ? ReplaceFile(files, path, image.bytes) : FileResult::Failed(0);
     if (!result.ok())
-        messenger.ShowMessage(Quoted("Error Saving", path), "Save");
+        messenger.ShowMessage(Failure("Error Saving", path, result), "Save");
     return result;
 }
