@@ -292,8 +292,7 @@ std::string_view CompressionKey(Compression compression)
 std::optional<std::size_t> RosterInRam(const Container &container, GameMode game)
 {
     if (container.battery)
-        return container.battery->game == game ? FirstSlotRoster(*container.battery)
-                                               : std::nullopt;
+        return container.battery->game == game ? FirstSlotRoster(*container.battery) : std::nullopt;
     if (!container.ram)
         return std::nullopt;
     return *container.ram + (game == GameMode::ShiningForce ? 0x9C92 : 0xE800);

@@ -56,9 +56,9 @@ struct Container
 {
     StateFormat format = StateFormat::Unknown;
     Compression compression = Compression::None;
-    bool retroarch = false;         // core state inside a RASTATE wrapper
-    std::optional<std::size_t> ram; // where the 68000 work RAM starts in the image
-    bool word_swapped = false;      // RAM stored low byte first in the file
+    bool retroarch = false;             // core state inside a RASTATE wrapper
+    std::optional<std::size_t> ram;     // where the 68000 work RAM starts in the image
+    bool word_swapped = false;          // RAM stored low byte first in the file
     std::optional<BatterySave> battery; // set for a battery save
     // Set by DecodeFile, shared by copies and never changed: the decoded
     // length and, for a compressed file, its bytes and its decoded bytes as

@@ -13,7 +13,10 @@ public:
     static FileResult Ok() { return FileResult(true, 0, {}); }
     static FileResult Failed(int error) { return FileResult(false, error, {}); }
     // The file could be read or written, but its content could not be used.
-    static FileResult Refused(std::string problem) { return FileResult(false, 0, std::move(problem)); }
+    static FileResult Refused(std::string problem)
+    {
+        return FileResult(false, 0, std::move(problem));
+    }
 
     bool ok() const { return ok_; }
     int error() const { return error_; }

@@ -106,6 +106,11 @@ void LocateRoster(RosterContext &context, bool forced)
                 SetRosterBase(context, static_cast<std::size_t>(offset));
             return;
         }
+        // A file the table does not know may tell by its format.
+        if (const auto place = RosterInRam(session.image.container, session.game)) {
+            SetRosterBase(context, *place);
+            return;
+        }
     }
     if (!context.typed_name.empty() && context.typed_name != context.default_name)
         context.default_name = context.typed_name;

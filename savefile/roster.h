@@ -56,7 +56,8 @@ std::optional<std::size_t> FindName(std::span<const std::uint8_t> bytes, std::st
 // True when all 30 records at base lie inside the image in this game's layout.
 bool RosterFits(const SaveImage &image, GameMode game, std::size_t base);
 
-// From the offset table unless forced, else by the first hit of the typed name.
+// Unless forced, from the offset table, else from the place the file's format
+// gives; otherwise by the first hit of the typed name.
 void LocateRoster(RosterContext &context, bool forced);
 // The next hit of the typed name, starting two bytes past the current base.
 void ContinueSearch(RosterContext &context);

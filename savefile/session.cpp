@@ -4,7 +4,8 @@
 
 bool LocatesOnOpen(const Session &session, const OffsetTable &offsets, bool auto_search)
 {
-    return auto_search || LookupOffset(offsets, session.image.path, session.game) != -1;
+    return auto_search || LookupOffset(offsets, session.image.path, session.game) != -1 ||
+           RosterInRam(session.image.container, session.game).has_value();
 }
 
 std::optional<std::size_t> StoreCaravanEntry(Session &session, std::size_t entry, std::uint8_t code)

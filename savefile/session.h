@@ -19,7 +19,8 @@ struct Session
 };
 
 // True when opening the session's file now would locate its roster: the
-// offset table knows the file, or the user asked for a search on every open.
+// offset table knows the file, its format tells where the roster is, or the
+// user asked for a search on every open.
 bool LocatesOnOpen(const Session &session, const OffsetTable &offsets, bool auto_search);
 
 // Puts code into caravan entry `entry` and keeps the used entries in front,

@@ -264,6 +264,13 @@ std::vector<std::uint8_t> MakeState(GameMode game)
     return bytes;
 }
 
+std::vector<std::uint8_t> MakeDump(GameMode game)
+{
+    std::vector<std::uint8_t> bytes = MakeState(game);
+    std::fill_n(bytes.begin(), 3, std::uint8_t{0});
+    return bytes;
+}
+
 bool WriteState(const std::string &path, const std::vector<std::uint8_t> &bytes)
 {
     std::FILE *file = std::fopen(path.c_str(), "wb");

@@ -22,6 +22,10 @@ std::size_t RosterOffset(GameMode game);
 // deterministic filler that never contains a party member's name.
 std::vector<std::uint8_t> MakeState(GameMode game);
 
+// The same state without its "GST" mark: a memory dump of no known format,
+// whose party only the offset table or a name search finds.
+std::vector<std::uint8_t> MakeDump(GameMode game);
+
 bool WriteState(const std::string &path, const std::vector<std::uint8_t> &bytes);
 
 } // namespace demo

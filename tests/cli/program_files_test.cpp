@@ -71,7 +71,7 @@ TEST_F(ProgramFilesTest, TheSettingsGiveTheSearchNameAndTheStartingGame)
 {
     const std::string settings = "* Tavrel Corvane data\r\n\r\nNAME_EN=SARAH\r\n\r\n";
     program.WriteText("tavrel.cvn", settings);
-    saves.Write("slot.bin", Sf2State());
+    saves.Write("slot.bin", demo::MakeDump(GameMode::ShiningForce2));
     EXPECT_TRUE(
         Run({"show", "slot.bin"}).out.starts_with("slot.bin: Shining Force II, roster at 10CB0\n"));
     EXPECT_TRUE(Run({"find", "slot.bin", "BOWIE"}).out == "10C78\n");

@@ -36,7 +36,7 @@ TEST_F(FileCommandsTest, OpeningAKnownKindLocatesTheRosterAtOnce)
 TEST_F(FileCommandsTest, OpeningAnUnknownKindWithoutAutosearchClearsTheRoster)
 {
     dir.Write("slot.gs0", Sf2Image());
-    dir.Write("slot.bin", Sf2Image());
+    dir.Write("slot.bin", Unmarked(Sf2Image()));
     Open(dir.File("slot.gs0"));
     ASSERT_TRUE(roster.Located());
     log.clear();
@@ -50,7 +50,7 @@ TEST_F(FileCommandsTest, OpeningAnUnknownKindWithoutAutosearchClearsTheRoster)
 
 TEST_F(FileCommandsTest, AutosearchFindsTheTypedNameInAnUnknownKind)
 {
-    std::vector<std::uint8_t> bytes = Sf2Image();
+    std::vector<std::uint8_t> bytes = Unmarked(Sf2Image());
     std::memcpy(bytes.data() + 0x3000, "SARAH", 5);
     dir.Write("slot.bin", bytes);
     host.auto_search = true;

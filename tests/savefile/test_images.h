@@ -33,6 +33,15 @@ inline std::vector<std::uint8_t> GensHeader(std::size_t size)
     return bytes;
 }
 
+// The same bytes without the "GST" mark: a dump of no known format, whose
+// roster only the offset table or a name search finds.
+inline std::vector<std::uint8_t> Unmarked(std::vector<std::uint8_t> bytes)
+{
+    for (std::size_t i = 0; i < 3 && i < bytes.size(); ++i)
+        bytes[i] = 0;
+    return bytes;
+}
+
 // Shining Force II: 56-byte records, gold at +3584 (32-bit), caravan count at
 // +3652 (16-bit), 64 caravan codes at +3654 with 0x7F for a free entry.
 inline std::vector<std::uint8_t> Sf2Image(std::size_t size = kGensImageSize,

@@ -209,7 +209,7 @@ protected:
 TEST_P(BadPathTest, IsReportedWholeAndChangesNothing)
 {
     const BadPathCase &c = GetParam();
-    const std::string good = WriteDemo("good.gme", kSf2);
+    const std::string good = WriteDump("good.gme", kSf2);
     const std::string bad = MakeBadPath(c.bad);
     if (c.route == Route::CommandLine) {
         Start((c.opened_before ? good + ' ' : std::string()) + bad);
@@ -241,7 +241,7 @@ TEST_P(BadPathTest, IsReportedWholeAndChangesNothing)
         EXPECT_EQ(Messages(),
                   (std::vector<Message>{{u"Error Saving '%1'"_s.arg(Shown(bad)), u"Save"_s}}));
     }
-    EXPECT_EQ(ReadFile(good), demo::MakeState(kSf2));
+    EXPECT_EQ(ReadFile(good), demo::MakeDump(kSf2));
     const QFileInfo left(Shown(bad));
     if (c.bad == Bad::Folder)
         EXPECT_TRUE(left.isDir() && QDir(left.filePath()).isEmpty());
@@ -304,7 +304,7 @@ TEST_F(BadInputUiTest, OverlongSearchNameFindsNothingAndComesBackCut)
     // The party's first name begins the first: only a search cut short finds it.
     const std::string names[] = {"BOWIE" + std::string(8995, 'x'),
                                  std::string(247, 'n') + "STARTSF"};
-    const std::string party = WriteDemo("party.dat", kSf2);
+    const std::string party = WriteDump("party.dat", kSf2);
     for (const std::string &name : names) {
         SCOPED_TRACE(name.size());
         Restart();
@@ -326,7 +326,7 @@ TEST_F(BadInputUiTest, OverlongSearchNameFindsNothingAndComesBackCut)
         EXPECT_EQ(Title(), u"Tavrel -  - Shining Force II"_s);
         EXPECT_EQ(window().bytes(ids::kSearchName), kept);
         Trigger(ids::kExit);
-        EXPECT_EQ(ReadFile(party), demo::MakeState(kSf2));
+        EXPECT_EQ(ReadFile(party), demo::MakeDump(kSf2));
     }
 }
 

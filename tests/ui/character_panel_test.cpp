@@ -290,7 +290,7 @@ TEST_F(CharacterPanelTest, ShiningForceKeepsTheTextsOfItsDisabledEditsAndIgnores
 TEST_F(CharacterPanelTest, NothingIsStoredWhileNoRosterIsLocated)
 {
     Start();
-    const std::string path = WriteDemo("plain.dat", kSf2); // no offset entry
+    const std::string path = WriteDump("plain.dat", kSf2); // no offset entry
     Open(path);
     ASSERT_FALSE(state.session.roster.Located());
     Type(ids::kLevel, u"12"_s);

@@ -46,6 +46,11 @@ std::string EditorFixture::WriteDemo(const std::string &name, GameMode game)
     return WriteSave(name, demo::MakeState(game));
 }
 
+std::string EditorFixture::WriteDump(const std::string &name, GameMode game)
+{
+    return WriteSave(name, demo::MakeDump(game));
+}
+
 void EditorFixture::WriteSettings(const std::string &text)
 {
     QFile file(QString::fromStdString(PathOf("tavrel.cvn")));

@@ -32,6 +32,8 @@ protected:
     // Writes a save state into the folder; returns its path.
     std::string WriteSave(const std::string &name, const std::vector<std::uint8_t> &bytes);
     std::string WriteDemo(const std::string &name, GameMode game);
+    // demo::MakeDump: a file whose party only a search or the offset table finds.
+    std::string WriteDump(const std::string &name, GameMode game);
     void WriteSettings(const std::string &text);
     std::vector<std::uint8_t> ReadFile(const std::string &path) const;
 

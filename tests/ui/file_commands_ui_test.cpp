@@ -31,10 +31,11 @@ protected:
     }
 };
 
-// The demo's extension has no roster offset, so the party is found by a search.
+// A dump of no known kind with an extension of no offset: the party is found
+// by a search.
 TEST_F(FileCommandsUiTest, SavedFileDiffersOnlyInTheEditedBytes)
 {
-    const std::string path = WriteDemo("demo.gme", kSf2);
+    const std::string path = WriteDump("demo.gme", kSf2);
     const std::vector<std::uint8_t> original = ReadFile(path);
     Start(path);
     ASSERT_FALSE(state.session.roster.Located());
@@ -117,12 +118,21 @@ TEST_F(FileCommandsUiTest, SaveAsWritesACopyAndKeepsTheOpenedFile)
     EXPECT_EQ(ReadFile(opened), state.session.image.bytes);
 }
 
+// What a newcomer sees first: the demo, a Gens-style state whose extension the
+// offset table does not know, shows its party at once.
+TEST_F(FileCommandsUiTest, AStateOfAKnownFormatShowsItsPartyWithoutASearch)
+{
+    Start(WriteDemo("demo.gme", kSf2));
+    EXPECT_EQ(state.session.roster.base, demo::kShiningForce2Roster);
+    EXPECT_EQ(Text(ids::kName), u"BOWIE"_s);
+}
+
 TEST_F(FileCommandsUiTest, OpenWithoutLocationLeavesNothingEditable)
 {
     Start();
     Open(WriteDemo("slot.gs0", kSf2));
     ASSERT_TRUE(state.session.roster.Located());
-    Open(WriteDemo("party.dat", kSf2));
+    Open(WriteDump("party.dat", kSf2));
     EXPECT_FALSE(state.session.roster.Located());
     const std::vector<std::uint8_t> before = state.session.image.bytes;
     Type(ids::kHpMax, u"5"_s);

@@ -296,7 +296,7 @@ TEST_F(CaravanTest, CaravanIsLeftAloneUntilLocatedInShiningForceII)
     // are unset; the switch finds no offset entry and keeps that roster.
     state.session.game = kSf;
     Start();
-    Open(WriteDemo("party.dat", kSf));
+    Open(WriteDump("party.dat", kSf));
     Type(ids::kSearchName, u"Max"_s);
     Click(ids::kSearch);
     ASSERT_TRUE(state.session.roster.Located());

@@ -128,7 +128,7 @@ TEST_F(MainDialogTest, SwitchLocatesAgainWhenTheFileHasAnOffsetForTheOtherGame)
 TEST_F(MainDialogTest, SwitchWithoutOffsetKeepsTheRosterWhereItWas)
 {
     Start();
-    Open(WriteDemo("party.dat", kSf2));
+    Open(WriteDump("party.dat", kSf2));
     Click(ids::kSearch);
     ASSERT_EQ(state.session.roster.base, demo::kShiningForce2Roster);
     Pick(ids::kCharacterList, 1);
@@ -375,7 +375,7 @@ TEST_F(MainDialogTest, AffectAllRepairsTheWholeRosterAndShowsTheCharacter)
 TEST_F(MainDialogTest, AffectAllWithoutRosterChangesNothing)
 {
     Start();
-    const std::string path = WriteDemo("party.dat", kSf2);
+    const std::string path = WriteDump("party.dat", kSf2);
     Open(path);
     ASSERT_FALSE(state.session.roster.Located());
     for (int command :
@@ -421,7 +421,7 @@ TEST_F(MainDialogTest, AutoSearchFindsTheRosterOfAFileWithoutOffset)
 {
     WriteSettings("AUTOSEARCH\r\n\r\n");
     Start();
-    Open(WriteDemo("party.dat", kSf2));
+    Open(WriteDump("party.dat", kSf2));
     EXPECT_EQ(state.session.roster.base, demo::kShiningForce2Roster);
     EXPECT_EQ(Text(ids::kName), u"BOWIE"_s);
 }

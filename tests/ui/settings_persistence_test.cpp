@@ -185,7 +185,7 @@ TEST_F(ProgramRunTest, OffsetsAndOptionsComeBackAtTheNextStart)
 {
     const std::string a = WriteDemo("a.gs0", GameMode::ShiningForce2);
     const std::string b = WriteDemo("b.gs1", GameMode::ShiningForce2);
-    const std::string c = WriteDemo("c.zs3", GameMode::ShiningForce2);
+    const std::string c = WriteDump("c.zs3", GameMode::ShiningForce2);
     Start();
     Open(a);
     Open(b);
