@@ -249,6 +249,13 @@ Recognition RecogniseFile(std::span<const std::uint8_t> file)
     return {ContainerFor(layout, compression, battery), {}};
 }
 
+std::optional<GameMode> GameOf(const Container &container)
+{
+    if (!container.battery)
+        return std::nullopt;
+    return container.battery->game;
+}
+
 std::string DescribeFormat(const Container &container)
 {
     const bool compressed = container.compression != Compression::None;

@@ -140,6 +140,9 @@ struct Recognition
 // chunk headers, never the data in between; suits a memory-mapped file.
 [[nodiscard]] Recognition RecogniseFile(std::span<const std::uint8_t> file);
 
+// The game a file names as its own: a battery save's check text does.
+std::optional<GameMode> GameOf(const Container &container);
+
 // "Gens state", "Mednafen state (compressed)", "RetroArch state (Genesis Plus
 // GX, compressed)", "unknown format", ...
 std::string DescribeFormat(const Container &container);

@@ -76,8 +76,12 @@ void OpenSnapSave(FileCommandContext &context, std::optional<std::string> path)
         path =
             ChooseFile(context.dialogs, context.host, kAnyExtension, "*.*", FileDialogKind::Open);
     if (path) {
-        if (LoadImage(context.session.image, context.messenger, *path).ok()) {
+        Session &session = context.session;
+        if (LoadImage(session.image, context.messenger, *path).ok()) {
             context.host.PromoteRecent(*path);
+            const std::optional<GameMode> named = GameOf(session.image.container);
+            if (named && *named != session.game)
+                context.host.UseGame(*named);
             LocateAfterOpen(context);
             context.host.EnableSaveCommands();
         } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/game_mode.h"
+
 #include <optional>
 #include <string>
 
@@ -36,6 +38,9 @@ public:
     virtual void PromoteRecent(const std::string &path) = 0;
     virtual void RemoveRecent(const std::string &path) = 0;
     virtual void EnableSaveCommands() = 0;
+    // Changes to the game a file names as its own, as SWITCH does, before
+    // its roster is located.
+    virtual void UseGame(GameMode game) = 0;
     virtual void UpdateTitle() = 0;
     virtual bool AutoSearch() const = 0;
     // The text of the search name edit.

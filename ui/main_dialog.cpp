@@ -197,6 +197,12 @@ void MainDialog::EnableSaveCommands()
     window_.setMenuItemEnabled(ids::kSaveAs, true);
 }
 
+void MainDialog::UseGame(GameMode game)
+{
+    state_.session.game = game;
+    ShowGame();
+}
+
 void MainDialog::UpdateTitle()
 {
     const QString file =
@@ -275,10 +281,16 @@ void MainDialog::OpenCommandLineFiles()
 void MainDialog::SwitchGame()
 {
     state_.session.game = OtherGame(state_.session.game);
+    ShowGame();
+    LocateAgain();
+}
+
+// The title, the name lists and the controls of the current game.
+void MainDialog::ShowGame()
+{
     UpdateTitle();
     FillNameCombos(window_, state_.session.game);
     EnableGameControls();
-    LocateAgain();
 }
 
 void MainDialog::ExitEditor()

@@ -44,6 +44,7 @@ public:
     void PromoteRecent(const std::string &path) override;
     void RemoveRecent(const std::string &path) override;
     void EnableSaveCommands() override;
+    void UseGame(GameMode game) override;
     void UpdateTitle() override;
     bool AutoSearch() const override;
     std::string TypedName() const override;
@@ -58,6 +59,7 @@ private:
     void SetTypingLimits();
     void OpenCommandLineFiles();
     void SwitchGame();
+    void ShowGame();
     void ExitEditor();
     void LocateAgain();
     void Locate(bool forced);

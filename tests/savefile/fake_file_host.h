@@ -32,6 +32,13 @@ public:
     }
     void RemoveRecent(const std::string &path) override { log_.push_back("RemoveRecent " + path); }
     void EnableSaveCommands() override { log_.push_back("EnableSaveCommands"); }
+    // Switches the game it was given, as the window does.
+    void UseGame(GameMode game) override
+    {
+        log_.push_back("UseGame " + std::string(GameName(game)));
+        if (session_game)
+            *session_game = game;
+    }
     void UpdateTitle() override { log_.push_back("UpdateTitle"); }
     bool AutoSearch() const override { return auto_search; }
     std::string TypedName() const override { return typed_name; }
@@ -40,6 +47,7 @@ public:
     std::vector<FileDialogRequest> requests;
     bool auto_search = false;
     std::string typed_name = "BOWIE";
+    GameMode *session_game = nullptr;
 
 private:
     std::vector<std::string> &log_;

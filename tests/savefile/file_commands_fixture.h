@@ -21,7 +21,11 @@
 class FileCommandsFixture : public ::testing::Test
 {
 protected:
-    FileCommandsFixture() { RegisterBuiltInOffsets(offsets); }
+    FileCommandsFixture()
+    {
+        RegisterBuiltInOffsets(offsets);
+        host.session_game = &game;
+    }
 
     FileCommandContext Context()
     {
