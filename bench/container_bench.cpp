@@ -46,6 +46,17 @@ const Bytes &GzipFile()
     return file;
 }
 
+std::size_t GetLe32(const Bytes &bytes, std::size_t pos)
+{
+    return bytes[pos] | bytes[pos + 1] << 8 | bytes[pos + 2] << 16 |
+           std::size_t{bytes[pos + 3]} << 24;
+}
+
+std::size_t GetLe64(const Bytes &bytes, std::size_t pos)
+{
+    return GetLe32(bytes, pos) | GetLe32(bytes, pos + 4) << 32;
+}
+
 template <typename Work> double Seconds(Work work)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -70,21 +81,27 @@ void OpenAndSave(const Bytes &file, Edits edits)
     benchmark::DoNotOptimize(saved.file->Bytes().data());
 }
 
-// zlib alone: every chunk inflated and deflated again at RetroArch's level.
+// zlib alone: the chunks inflated into the data, then the data deflated
+// chunk by chunk at RetroArch's level into a new file.
 void ZlibRzip(const Bytes &file)
 {
-    Bytes data(kChunkSize);
-    Bytes packed(compressBound(kChunkSize));
-    for (std::size_t pos = 20; pos < file.size();) {
-        const uLong length =
-            file[pos] | file[pos + 1] << 8 | file[pos + 2] << 16 | uLong{file[pos + 3]} << 24;
-        uLongf data_size = data.size();
-        uncompress(data.data(), &data_size, file.data() + pos + 4, length);
-        uLongf packed_size = packed.size();
-        compress2(packed.data(), &packed_size, data.data(), data_size, 6);
-        benchmark::DoNotOptimize(packed.data());
+    const std::size_t total = GetLe64(file, 12);
+    Bytes data(total);
+    for (std::size_t pos = 20, begin = 0; pos < file.size(); begin += kChunkSize) {
+        const std::size_t length = GetLe32(file, pos);
+        uLongf size = std::min(kChunkSize, total - begin);
+        uncompress(data.data() + begin, &size, file.data() + pos + 4, length);
         pos += 4 + length;
     }
+    Bytes packed(20 + (total / kChunkSize + 1) * (4 + compressBound(kChunkSize)));
+    std::size_t end = 20;
+    for (std::size_t begin = 0; begin < total; begin += kChunkSize) {
+        uLongf size = packed.size() - end - 4;
+        compress2(packed.data() + end + 4, &size, data.data() + begin,
+                  std::min(kChunkSize, total - begin), 6);
+        end += 4 + size;
+    }
+    benchmark::DoNotOptimize(packed.data());
 }
 
 // zlib alone: the gzip stream inflated and deflated again at its level.

@@ -77,6 +77,8 @@ bool EncodeRzip(std::span<const std::uint8_t> original, const RzipLayout &layout
     if (baseline.size() != data.size() || original.size() < kHeaderSize ||
         layout.chunk_starts.empty() || layout.chunk_starts.back() != original.size())
         return false;
+    // Room for the file as it was and one chunk that grew, mostly enough.
+    out.reserve(original.size() + layout.chunk_size + layout.chunk_size / 8);
     out.assign(original.begin(), original.begin() + kHeaderSize);
     std::size_t begin = 0;
     for (std::size_t index = 0; index + 1 < layout.chunk_starts.size(); ++index) {
