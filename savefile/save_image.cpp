@@ -41,6 +41,26 @@ FileResult ReadWhole(FileSystem &files, const std::string &path, std::vector<std
     return result;
 }
 
+// Decodes the file's bytes into the image; a damaged container changes nothing.
+FileResult Decode(SaveImage &image, std::vector<std::uint8_t> file)
+{
+    DecodeResult decoded = DecodeFile(std::move(file));
+    if (!decoded.file)
+        return FileResult::Refused(std::move(decoded.problem));
+    image.bytes = std::move(decoded.file->image);
+    image.container = std::move(decoded.file->container);
+    return FileResult::Ok();
+}
+
+// The image encoded the way its file came, replacing the file at path.
+FileResult Encode(const SaveImage &image, FileSystem &files, const std::string &path)
+{
+    const EncodeResult encoded = EncodeFile(image.container, image.bytes);
+    if (!encoded.file)
+        return FileResult::Refused(encoded.problem);
+    return ReplaceFile(files, path, encoded.file->Bytes());
+}
+
 } // namespace
 
 SaveImage LoadedImage(std::vector<std::uint8_t> bytes, std::string path)
@@ -52,17 +72,6 @@ SaveImage LoadedImage(std::vector<std::uint8_t> bytes, std::string path)
 FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path)
 {
     return LoadImage(image, messenger, path, DiskFileSystem());
-}
-
-// Decodes the file's bytes into the image; a damaged container changes nothing.
-FileResult Decode(SaveImage &image, std::vector<std::uint8_t> file)
-{
-    DecodeResult decoded = DecodeFile(std::move(file));
-    if (!decoded.file)
-        return FileResult::Refused(std::move(decoded.problem));
-    image.bytes = std::move(decoded.file->image);
-    image.container = std::move(decoded.file->container);
-    return FileResult::Ok();
 }
 
 FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path,
@@ -90,8 +99,7 @@ FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::s
                       FileSystem &files)
 {
     // An image that did not load whole is never written over a file.
-    FileResult result =
-        image.loaded ? ReplaceFile(files, path, image.bytes) : FileResult::Failed(0);
+    FileResult result = image.loaded ? Encode(image, files, path) : FileResult::Failed(0);
     if (!result.ok())
         messenger.ShowMessage(Failure("Error Saving", path, result), "Save");
     return result;

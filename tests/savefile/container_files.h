@@ -301,6 +301,23 @@ inline std::vector<std::size_t> RzipChunkStarts(const Bytes &file)
     return starts;
 }
 
+// The content of an rzip file, each chunk inflated by zlib alone.
+inline Bytes Unrzip(const Bytes &file)
+{
+    const std::uint32_t chunk_size =
+        file[8] | file[9] << 8 | file[10] << 16 | static_cast<std::uint32_t>(file[11]) << 24;
+    const std::vector<std::size_t> starts = RzipChunkStarts(file);
+    Bytes content;
+    for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+        Bytes chunk(chunk_size);
+        uLongf size = chunk_size;
+        uncompress(chunk.data(), &size, file.data() + starts[k] + 4,
+                   static_cast<uLong>(starts[k + 1] - starts[k] - 4));
+        content.insert(content.end(), chunk.begin(), chunk.begin() + size);
+    }
+    return content;
+}
+
 struct GzipHeader
 {
     std::string name{};    // empty: no name field
