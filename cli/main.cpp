@@ -47,7 +47,8 @@ void AddLocationOptions(CLI::App &command, LocationOptions &location)
             [&location](const std::string &game) {
                 location.game = game == "sf1" ? GameMode::ShiningForce : GameMode::ShiningForce2;
             },
-            "sf2 (Shining Force II) or sf1 (Shining Force); default: the editor's start-up game")
+            "sf2 (Shining Force II) or sf1 (Shining Force); default: the game whose party stands "
+            "where the file's format keeps it, else the editor's start-up game")
         ->check(CLI::IsMember({"sf2", "sf1"}));
     CLI::Option *offset =
         command
@@ -59,7 +60,14 @@ void AddLocationOptions(CLI::App &command, LocationOptions &location)
     CLI::Option *name = command.add_option_function<std::string>(
         "--name", [&location](const std::string &text) { location.name = text; },
         "Search for this main character's name (same case); no offset table");
+    CLI::Option *slot =
+        command
+            .add_option_function<int>(
+                "--slot", [&location](int number) { location.slot = number; },
+                "Battery saves: this slot (1-3) instead of the first the game would load")
+            ->check(CLI::Range(1, 3));
     offset->excludes(name);
+    slot->excludes(offset)->excludes(name);
 }
 
 void AddShow(CLI::App &app, ShowRequest &show)

@@ -4,7 +4,10 @@
 #include "cli/program_settings.h"
 #include "cli/read_only_file_system.h"
 #include "cli/silent_roster_view.h"
+#include "core/party_check.h"
 #include "savefile/messenger.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +43,56 @@ std::string LocateProblem(const Session &save, const ProgramSettings &settings,
     return "name " + Quoted(typed_name) + " not found";
 }
 
+// True when a party of `game` stands where the file's format keeps it.
+bool PartyAtFormatsPlace(const SaveImage &image, GameMode game)
+{
+    const std::optional<std::size_t> place = RosterInRam(image.container, game);
+    if (!place || !RosterFits(image, game, *place))
+        return false;
+    return LooksLikeParty(game, std::span(image.bytes).subspan(*place));
+}
+
+// The game a file is read as. A battery save names its own; without --game,
+// a file whose format tells where the roster is is read as the game whose
+// party stands there, the start-up game first. Says so when that is not the
+// start-up game.
+GameMode GameFor(const Session &save, const ProgramSettings &settings,
+                 const LocationOptions &options, Messenger &messenger)
+{
+    if (const std::optional<GameMode> named = GameOf(save.image.container))
+        return *named;
+    if (options.game)
+        return *options.game;
+    const GameMode other = OtherGame(settings.game);
+    if (options.offset || options.name || PartyAtFormatsPlace(save.image, settings.game) ||
+        !PartyAtFormatsPlace(save.image, other))
+        return settings.game;
+    messenger.ShowMessage(*save.image.path + ": holds a " + std::string(GameName(other)) +
+                              " party, so it is read as " + std::string(GameName(other)),
+                          "Tavrel");
+    return other;
+}
+
+// Places the roster at a battery save's slot; false, with the reason told,
+// when the file has no such slot that the game would load.
+bool LocateSlot(RosterContext &context, int slot, Messenger &messenger)
+{
+    const Session &save = context.session;
+    const std::optional<BatterySave> &battery = save.image.container.battery;
+    const std::string path = *save.image.path;
+    if (!battery) {
+        messenger.ShowMessage(path + ": --slot needs a battery save", "Tavrel");
+        return false;
+    }
+    const std::vector<int> usable = UsableSlots(*battery);
+    if (std::find(usable.begin(), usable.end(), slot) == usable.end()) {
+        messenger.ShowMessage(
+            path + ": slot " + std::to_string(slot) + " is not one the game would load", "Tavrel");
+        return false;
+    }
+    return SetRosterBase(context, SlotRosterImageOffset(save.game, slot));
+}
+
 } // namespace
 
 std::optional<Session> OpenSave(const std::string &path, SaveAccess access,
@@ -47,9 +100,9 @@ std::optional<Session> OpenSave(const std::string &path, SaveAccess access,
                                 Messenger &messenger)
 {
     Session save;
-    save.game = options.game.value_or(settings.game);
     if (!Load(save.image, messenger, path, access))
         return std::nullopt;
+    save.game = GameFor(save, settings, options, messenger);
     const std::string typed_name = options.name.value_or(settings.default_name);
     // A search may adopt the typed name as the default; the copy keeps that
     // from reaching anything the command line would save.
@@ -60,10 +113,14 @@ std::optional<Session> OpenSave(const std::string &path, SaveAccess access,
                           .typed_name = typed_name,
                           .default_name = default_name,
                           .view = view};
-    if (options.offset)
+    if (options.slot) {
+        if (!LocateSlot(context, *options.slot, messenger))
+            return std::nullopt;
+    } else if (options.offset) {
         SetRosterBase(context, static_cast<std::size_t>(*options.offset));
-    else
+    } else {
         LocateRoster(context, options.name.has_value());
+    }
     if (!save.roster.Located()) {
         messenger.ShowMessage(path + ": " + LocateProblem(save, settings, options, typed_name),
                               "Tavrel");

@@ -66,6 +66,17 @@ Json CharacterJson(GameMode game, const CharacterReport &character)
     return json;
 }
 
+Json SlotsJson(const PartyReport &party)
+{
+    Json slots = Json::array();
+    for (const SlotReport &slot : party.slots)
+        slots.push_back({{"number", slot.number},
+                         {"in_use", slot.in_use},
+                         {"checksum_ok", slot.checksum_ok},
+                         {"shown", slot.number == party.slot}});
+    return slots;
+}
+
 Json CaravanJson(const PartyReport &party)
 {
     Json entries = Json::array();
@@ -81,8 +92,13 @@ Json PartyJson(const PartyReport &party)
     Json json{{"file", Latin1ToUtf8(party.path)},
               {"game", std::string(GameName(party.game))},
               {"game_mode", static_cast<int>(party.game)},
+              {"format", party.format},
+              {"format_key", party.format_key},
+              {"compression", party.compression},
               {"roster_offset", party.roster_offset},
               {"roster_offset_hex", Hex(party.roster_offset)}};
+    if (!party.slots.empty())
+        json["slots"] = SlotsJson(party);
     json["characters"] = Json::array();
     for (const CharacterReport &character : party.characters)
         json["characters"].push_back(CharacterJson(party.game, character));

@@ -18,12 +18,29 @@ CharacterReport ReadCharacter(GameMode game, std::span<const std::uint8_t> recor
     return character;
 }
 
+void ReadSlots(const Session &save, PartyReport &party)
+{
+    const std::optional<BatterySave> &battery = save.image.container.battery;
+    if (!battery)
+        return;
+    for (std::size_t k = 0; k < battery->slots.size(); ++k)
+        party.slots.push_back({.number = static_cast<int>(k) + 1,
+                               .in_use = battery->slots[k].in_use,
+                               .checksum_ok = battery->slots[k].checksum_ok});
+    party.slot = SlotNumberAt(save.game, *save.roster.base);
+}
+
 } // namespace
 
 PartyReport ReadParty(Session &save)
 {
     PartyReport party;
     party.path = save.image.path.value_or("");
+    const Container &container = save.image.container;
+    party.format = DescribeFormat(container);
+    party.format_key = FormatKey(container);
+    party.compression = std::string(CompressionKey(container.compression));
+    ReadSlots(save, party);
     party.game = save.game;
     party.roster_offset = *save.roster.base;
     // A located roster lies wholly inside the image, so every record exists.

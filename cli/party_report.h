@@ -29,10 +29,23 @@ struct CharacterReport
     }
 };
 
+// One slot of a battery save, numbered from 1 as the game does.
+struct SlotReport
+{
+    int number = 0;
+    bool in_use = false;
+    bool checksum_ok = false;
+};
+
 // The located party of one save state.
 struct PartyReport
 {
     std::string path;
+    std::string format;     // "BlastEm state", ...
+    std::string format_key; // "blastem", ...
+    std::string compression;
+    std::vector<SlotReport> slots; // a battery save's, else none
+    std::optional<int> slot;       // the slot shown
     GameMode game = GameMode::ShiningForce2;
     std::size_t roster_offset = 0;
     std::vector<CharacterReport> characters;

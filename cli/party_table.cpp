@@ -117,12 +117,34 @@ void WriteCaravan(const PartyReport &party, std::ostream &out)
     out << '\n';
 }
 
+// "Slots: 1 (shown), 3", and a line for each slot the game would drop.
+void WriteSlots(const PartyReport &party, std::ostream &out)
+{
+    out << "Slots:";
+    const char *separator = " ";
+    for (const SlotReport &slot : party.slots) {
+        if (!slot.in_use || !slot.checksum_ok)
+            continue;
+        out << separator << slot.number << (slot.number == party.slot ? " (shown)" : "");
+        separator = ", ";
+    }
+    out << '\n';
+    for (const SlotReport &slot : party.slots) {
+        if (slot.in_use && !slot.checksum_ok)
+            out << "Slot " << slot.number
+                << " is in use, but its checksum fails: the game treats it as empty\n";
+    }
+}
+
 } // namespace
 
 void WritePartyTable(const PartyReport &party, std::ostream &out)
 {
     out << Printable(party.path) << ": " << GameName(party.game) << ", roster at "
         << Hex(party.roster_offset) << '\n';
+    out << "Format: " << party.format << '\n';
+    if (!party.slots.empty())
+        WriteSlots(party, out);
     TextTable table(Columns());
     for (const CharacterReport &character : party.characters)
         table.AddRow(Row(party.game, character));

@@ -54,6 +54,30 @@ RepairCounts Count(const std::vector<ByteChange> &changes, std::size_t record_si
     return counts;
 }
 
+// The rosters a repair goes over: the located one or, in a battery save
+// without --slot, that of every slot the game would load.
+std::vector<std::size_t> RepairedRosters(const Session &save, const LocationOptions &location)
+{
+    const std::optional<BatterySave> &battery = save.image.container.battery;
+    if (!battery || location.slot)
+        return {*save.roster.base};
+    std::vector<std::size_t> bases;
+    for (int slot : UsableSlots(*battery))
+        bases.push_back(SlotRosterImageOffset(save.game, slot));
+    return bases;
+}
+
+// Repairs the roster at base and counts what changed.
+RepairCounts RepairRoster(Repair repair, Session &save, std::size_t base)
+{
+    Roster roster;
+    roster.base = base;
+    const std::span<std::uint8_t> records = *RosterSpan(save.image, roster, save.game);
+    const std::vector<std::uint8_t> before(records.begin(), records.end());
+    ApplyRepair(repair, save.game, records);
+    return Count(ChangedBytes(before, records), ProfileFor(save.game).record_size);
+}
+
 std::string Plural(std::size_t count, std::string_view noun)
 {
     return std::to_string(count) + ' ' + std::string(noun) + (count == 1 ? "" : "s");
@@ -67,10 +91,8 @@ struct Outcome
     std::optional<std::size_t> rename = std::nullopt; // the held rename that puts the file in place
 };
 
-std::string Report(const std::string &file, const RepairCommand &command,
-                   const std::vector<ByteChange> &changes, GameMode game)
+std::string Report(const std::string &file, const RepairCommand &command, RepairCounts counts)
 {
-    const RepairCounts counts = Count(changes, ProfileFor(game).record_size);
     return file + ": " + std::string(command.verb) + ' ' + Plural(counts.characters, "character") +
            std::string(command.tail) + " (" + Plural(counts.bytes, "byte") + " changed)\n";
 }
@@ -84,12 +106,14 @@ std::optional<Outcome> RepairFile(Repair repair, const std::string &file,
         OpenSave(file, SaveAccess::ReadWrite, settings, location, messenger);
     if (!save)
         return std::nullopt;
-    const std::span<std::uint8_t> roster = *RosterSpan(save->image, save->roster, save->game);
-    const std::vector<std::uint8_t> before(roster.begin(), roster.end());
-    ApplyRepair(repair, save->game, roster);
-    const std::vector<ByteChange> changes = ChangedBytes(before, roster);
-    Outcome outcome{.file = file, .report = Report(file, CommandFor(repair), changes, save->game)};
-    if (!changes.empty()) {
+    RepairCounts counts;
+    for (std::size_t base : RepairedRosters(*save, location)) {
+        const RepairCounts slot = RepairRoster(repair, *save, base);
+        counts.characters += slot.characters;
+        counts.bytes += slot.bytes;
+    }
+    Outcome outcome{.file = file, .report = Report(file, CommandFor(repair), counts)};
+    if (counts.bytes != 0) {
         outcome.rename = files.HeldRenames();
         if (!WriteSave(*save, messenger, files))
             return std::nullopt;

@@ -1,0 +1,125 @@
+// tavrel-cli on the files real emulators write (tests/data/emulators): the
+// format is named, the game is the one whose party the file holds, battery
+// saves list their slots and are edited slot by slot.
+#include "tests/cli/cli_process.h"
+#include "tests/common/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FormatsTest : public ::testing::Test
+{
+protected:
+    FormatsTest()
+    {
+        for (const auto &entry : fs::directory_iterator(TAVREL_EMULATOR_FILES)) {
+            if (entry.path().extension() != ".md")
+                fs::copy_file(entry.path(), dir.Path() / entry.path().filename());
+        }
+    }
+
+    CliResult Run(const std::vector<std::string> &args) const { return RunCli(args, dir.Path()); }
+
+    TempDir dir;
+};
+
+TEST_F(FormatsTest, ShowNamesTheFormatAndReadsTheGameWhosePartyTheFileHolds)
+{
+    struct Case
+    {
+        std::string file;
+        std::string first_lines;
+        std::string key;
+    };
+    const Case cases[] = {
+        {"blastem-sf2.state",
+         "blastem-sf2.state: Shining Force II, roster at 1F0FE\nFormat: BlastEm state\n",
+         "blastem"},
+        {"mednafen-sf2.mc0",
+         "mednafen-sf2.mc0: Shining Force II, roster at 388F5\n"
+         "Format: Mednafen state (compressed)\n",
+         "mednafen"},
+        {"mednafen-sf1-plain.mc0",
+         "mednafen-sf1-plain.mc0: Shining Force, roster at 33D87\nFormat: Mednafen state\n",
+         "mednafen"},
+        {"blastem-sf1.gs0", "blastem-sf1.gs0: Shining Force, roster at C10A\nFormat: Gens state\n",
+         "gens"},
+        {"mednafen-sf2.sav",
+         "mednafen-sf2.sav: Shining Force II, roster at 0\n"
+         "Format: Shining Force II battery save (address image, 0xFF between the bytes)\n"
+         "Slots: 1 (shown), 2\n",
+         "battery"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const CliResult shown = Run({"show", c.file});
+        EXPECT_EQ(shown.exit_code, 0) << shown.err;
+        EXPECT_TRUE(shown.out.starts_with(c.first_lines)) << shown.out;
+        const CliResult json = Run({"show", c.file, "--json"});
+        EXPECT_EQ(nlohmann::json::parse(json.out)["format_key"], c.key);
+    }
+    // Without --game, a Shining Force party is read as Shining Force, and said so.
+    const CliResult sf1 = Run({"show", "mednafen-sf1-plain.mc0"});
+    EXPECT_EQ(Lines(sf1.err), std::vector<std::string>{"tavrel-cli: mednafen-sf1-plain.mc0: holds "
+                                                       "a Shining Force party, so it is read as "
+                                                       "Shining Force"});
+    EXPECT_TRUE(Run({"show", "mednafen-sf1-plain.mc0", "--game", "sf1"}).err.empty());
+}
+
+TEST_F(FormatsTest, SlotChoosesTheBatterySlotAndRepairsGoOverEverySlot)
+{
+    EXPECT_TRUE(Run({"show", "blastem-sf1.sram", "--slot", "3"})
+                    .out.starts_with("blastem-sf1.sram: Shining Force, roster at 11FE\n"
+                                     "Format: Shining Force battery save (packed, the odd bytes "
+                                     "only)\nSlots: 1, 3 (shown)\n"));
+    const CliResult unused = Run({"show", "blastem-sf1.sram", "--slot", "2"});
+    EXPECT_EQ(unused.exit_code, 1);
+    EXPECT_EQ(unused.err, "tavrel-cli: blastem-sf1.sram: slot 2 is not one the game would load\n");
+    EXPECT_EQ(Run({"show", "blastem-sf2.state", "--slot", "1"}).exit_code, 1);
+
+    ASSERT_EQ(Run({"set", "mednafen-sf2.sav", "0", "level=50", "--slot", "2"}).exit_code, 0);
+    const auto level = [&](const char *slot) {
+        const CliResult json = Run({"show", "mednafen-sf2.sav", "--json", "--slot", slot});
+        return nlohmann::json::parse(json.out)["characters"][0]["level"].get<int>();
+    };
+    EXPECT_EQ(level("2"), 50);
+    EXPECT_EQ(level("1"), 5);
+
+    // Every record's EXP in both slots.
+    const CliResult prepared = Run({"prepare", "blastem-sf2.sram"});
+    EXPECT_EQ(prepared.exit_code, 0) << prepared.err;
+    EXPECT_EQ(prepared.out,
+              "blastem-sf2.sram: prepared 60 characters to level (60 bytes changed)\n");
+}
+
+TEST_F(FormatsTest, DamagedFilesAreOneLineAndExitOne)
+{
+    std::vector<std::uint8_t> gzip = dir.Read("mednafen-sf2.mc0");
+    gzip.resize(gzip.size() / 2);
+    dir.Write("cut.mc0", gzip);
+    const CliResult cut = Run({"show", "cut.mc0"});
+    EXPECT_EQ(cut.exit_code, 1);
+    EXPECT_EQ(Lines(cut.err).size(), 1u);
+    EXPECT_TRUE(cut.err.starts_with("tavrel-cli: Error Opening 'cut.mc0': ")) << cut.err;
+
+    // A battery save whose check text the game would not accept opens, but
+    // is never written.
+    std::vector<std::uint8_t> wiped = dir.Read("mednafen-sf2.sav");
+    wiped[0x2011] ^= 0x20;
+    dir.Write("wiped.sav", wiped);
+    EXPECT_EQ(Run({"show", "wiped.sav"}).exit_code, 0);
+    const CliResult prepared = Run({"prepare", "wiped.sav"});
+    EXPECT_EQ(prepared.exit_code, 1);
+    EXPECT_TRUE(prepared.err.starts_with("tavrel-cli: Error Saving 'wiped.sav': ")) << prepared.err;
+    EXPECT_EQ(dir.Read("wiped.sav"), wiped);
+}
+
+} // namespace
