@@ -127,6 +127,47 @@ TEST_F(FileCommandsUiTest, AStateOfAKnownFormatShowsItsPartyWithoutASearch)
     EXPECT_EQ(Text(ids::kName), u"BOWIE"_s);
 }
 
+// A battery save names its game: the editor switches to it, shows the party
+// of the first slot the game would load, and Continue reaches the next.
+TEST_F(FileCommandsUiTest, ABatterySaveOpensInItsGameAndContinueReachesTheNextSlot)
+{
+    QFile real(QStringLiteral(TAVREL_EMULATOR_FILES "/blastem-sf1.sram"));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    const QByteArray bytes = real.readAll();
+    const std::string path = WriteSave("game.srm", {bytes.begin(), bytes.end()});
+    Start();
+    Open(path);
+    EXPECT_EQ(state.session.game, GameMode::ShiningForce);
+    EXPECT_EQ(window().windowTitle(), u"Tavrel - game.srm - Shining Force"_s);
+    EXPECT_EQ(Text(ids::kName), u"Max"_s);
+    EXPECT_EQ(Text(ids::kLevel), u"5"_s);
+    EXPECT_EQ(Text(ids::kGold), u"860"_s);
+    Type(ids::kSearchName, u"Max"_s);
+    Click(ids::kContinue);
+    EXPECT_EQ(Text(ids::kLevel), u"12"_s) << "slot 3; slot 2 is not in use";
+    EXPECT_EQ(Text(ids::kGold), u"4321"_s);
+}
+
+// A battery save the game would wipe at power-on is shown but never saved.
+TEST_F(FileCommandsUiTest, ABatterySaveTheGameWouldWipeIsRefusedWithItsReason)
+{
+    QFile real(QStringLiteral(TAVREL_EMULATOR_FILES "/mednafen-sf2.sav"));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    QByteArray bytes = real.readAll();
+    bytes[0x2011] = char(bytes[0x2011] ^ 0x20); // the check text's first letter
+    const std::string path = WriteSave("game.sav", {bytes.begin(), bytes.end()});
+    Start();
+    Open(path);
+    ASSERT_TRUE(state.session.roster.Located());
+    Type(ids::kLevel, u"9"_s);
+    Trigger(ids::kSave);
+    ASSERT_FALSE(prompter.calls.empty());
+    EXPECT_EQ(LastCall().caption, u"Save"_s);
+    EXPECT_TRUE(LastCall().text.startsWith(u"Error Saving '"_s)) << LastCall().text.toStdString();
+    EXPECT_TRUE(LastCall().text.contains(u"Shining Force II"_s)) << LastCall().text.toStdString();
+    EXPECT_EQ(ReadFile(path), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
 TEST_F(FileCommandsUiTest, OpenWithoutLocationLeavesNothingEditable)
 {
     Start();
