@@ -4,14 +4,11 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+namespace {
+
+// A well-formed file of this kind from the fuzzer's bytes.
+test_files::Bytes BuildFile(FuzzedDataProvider &provider)
 {
-    const ContainerFuzzInput input = SplitContainerFuzzInput(data, size);
-    if (!input.build) {
-        CheckContainer({input.rest.begin(), input.rest.end()}, input.edit_seed);
-        return 0;
-    }
-    FuzzedDataProvider provider(input.rest.data(), input.rest.size());
     const bool ident = provider.ConsumeBool();
     const std::size_t padding = provider.ConsumeIntegralInRange(0, 16);
     std::vector<test_files::Section> sections;
@@ -27,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             sections.begin() + static_cast<std::ptrdiff_t>(at),
             test_files::BlastEmRam(RamFrom(provider.ConsumeRemainingBytes<std::uint8_t>())));
     }
-    CheckContainer(test_files::BlastEmState(sections, ident, padding), input.edit_seed);
-    return 0;
+    return test_files::BlastEmState(sections, ident, padding);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    return FuzzContainer(data, size, BuildFile);
 }

@@ -12,6 +12,8 @@
 #include "savefile/container.h"
 #include "tests/savefile/container_files.h"
 
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -75,14 +77,26 @@ inline void CheckContainer(std::vector<std::uint8_t> file, std::size_t edit_seed
                   "RecogniseFile finds what DecodeFile finds");
 
     const EncodeResult unchanged = EncodeFile(container, image);
+    if (container.battery && container.battery->unwritable) {
+        FuzzCheck(!unchanged.file, "a battery save the game would wipe is never written");
+        return;
+    }
     FuzzCheck(unchanged.file && std::ranges::equal(unchanged.file->Bytes(), original),
               "an unchanged image gives the file back");
     if (image.empty())
         return;
 
     std::vector<std::uint8_t> edited = image;
-    edited[container.ram ? *container.ram + edit_seed % kRamSize : edit_seed % edited.size()] ^=
-        0xA5;
+    const std::size_t at =
+        container.ram ? *container.ram + edit_seed % kRamSize : edit_seed % edited.size();
+    edited[at] ^= 0xA5;
+    // A battery save keeps only what lands in a slot the game would load.
+    if (container.battery) {
+        const std::optional<int> slot = SlotNumberAt(container.battery->game, at);
+        const std::vector<int> usable = UsableSlots(*container.battery);
+        if (!slot || std::ranges::find(usable, *slot) == usable.end())
+            edited[at] = image[at];
+    }
     const EncodeResult saved = EncodeFile(container, edited);
     FuzzCheck(saved.file.has_value(), "an edited image encodes");
     const auto bytes = saved.file->Bytes();
@@ -101,4 +115,18 @@ inline void CheckContainer(std::vector<std::uint8_t> file, std::size_t edit_seed
 
     edited.push_back(0);
     FuzzCheck(!EncodeFile(container, edited).file, "an image of another length is refused");
+}
+
+// The entry of a container fuzz target: the input taken as a file, or the
+// file that build makes of it.
+template <typename Build> int FuzzContainer(const std::uint8_t *data, std::size_t size, Build build)
+{
+    const ContainerFuzzInput input = SplitContainerFuzzInput(data, size);
+    if (!input.build) {
+        CheckContainer({input.rest.begin(), input.rest.end()}, input.edit_seed);
+        return 0;
+    }
+    FuzzedDataProvider provider(input.rest.data(), input.rest.size());
+    CheckContainer(build(provider), input.edit_seed);
+    return 0;
 }

@@ -4,14 +4,11 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+namespace {
+
+// A well-formed file of this kind from the fuzzer's bytes.
+test_files::Bytes BuildFile(FuzzedDataProvider &provider)
 {
-    const ContainerFuzzInput input = SplitContainerFuzzInput(data, size);
-    if (!input.build) {
-        CheckContainer({input.rest.begin(), input.rest.end()}, input.edit_seed);
-        return 0;
-    }
-    FuzzedDataProvider provider(input.rest.data(), input.rest.size());
     test_files::GzipHeader header;
     header.name = provider.ConsumeRandomLengthString(16);
     header.name.erase(std::remove(header.name.begin(), header.name.end(), '\0'), header.name.end());
@@ -30,6 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (content_kind == 2)
         content = test_files::MednafenState(
             {{"MAIN", {{"work_ram", RamFrom(content)}}}, {"VDP", {{"vram", content}}}});
-    CheckContainer(test_files::Gzip(content, header), input.edit_seed);
-    return 0;
+    return test_files::Gzip(content, header);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    return FuzzContainer(data, size, BuildFile);
 }

@@ -6,14 +6,11 @@
 
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+namespace {
+
+// A well-formed file of this kind from the fuzzer's bytes.
+test_files::Bytes BuildFile(FuzzedDataProvider &provider)
 {
-    const ContainerFuzzInput input = SplitContainerFuzzInput(data, size);
-    if (!input.build) {
-        CheckContainer({input.rest.begin(), input.rest.end()}, input.edit_seed);
-        return 0;
-    }
-    FuzzedDataProvider provider(input.rest.data(), input.rest.size());
     const auto width = provider.ConsumeIntegralInRange<std::uint32_t>(0, 24);
     const auto height = provider.ConsumeIntegralInRange<std::uint32_t>(0, 24);
     static const std::string kNames[] = {"MAIN", "VDP", "work_ram", "zram", ""};
@@ -34,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             sections.begin() + static_cast<std::ptrdiff_t>(at),
             {"MAIN", {{"work_ram", RamFrom(provider.ConsumeRemainingBytes<std::uint8_t>())}}});
     }
-    CheckContainer(test_files::MednafenState(sections, width, height), input.edit_seed);
-    return 0;
+    return test_files::MednafenState(sections, width, height);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    return FuzzContainer(data, size, BuildFile);
 }

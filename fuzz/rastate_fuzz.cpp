@@ -23,16 +23,9 @@ test_files::Bytes CoreState(int kind, const test_files::Bytes &ram)
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+// A well-formed file of this kind from the fuzzer's bytes.
+test_files::Bytes BuildFile(FuzzedDataProvider &provider)
 {
-    const ContainerFuzzInput input = SplitContainerFuzzInput(data, size);
-    if (!input.build) {
-        CheckContainer({input.rest.begin(), input.rest.end()}, input.edit_seed);
-        return 0;
-    }
-    FuzzedDataProvider provider(input.rest.data(), input.rest.size());
     const bool end_block = provider.ConsumeBool();
     static const std::string kIds[] = {"MEM ", "ACHV", "RPLY", "END ", "XTRA"};
     std::vector<test_files::Block> blocks;
@@ -49,6 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(at),
                       {"MEM ", CoreState(kind, ram)});
     }
-    CheckContainer(test_files::Rastate(blocks, end_block), input.edit_seed);
-    return 0;
+    return test_files::Rastate(blocks, end_block);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    return FuzzContainer(data, size, BuildFile);
 }

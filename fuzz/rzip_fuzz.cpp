@@ -5,14 +5,11 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+namespace {
+
+// A well-formed file of this kind from the fuzzer's bytes.
+test_files::Bytes BuildFile(FuzzedDataProvider &provider)
 {
-    const ContainerFuzzInput input = SplitContainerFuzzInput(data, size);
-    if (!input.build) {
-        CheckContainer({input.rest.begin(), input.rest.end()}, input.edit_seed);
-        return 0;
-    }
-    FuzzedDataProvider provider(input.rest.data(), input.rest.size());
     const int content_kind = provider.ConsumeIntegralInRange(0, 2);
     // At most a few hundred chunks, each a zlib stream of its own.
     const auto chunk_size =
@@ -23,6 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         content = test_files::GenesisPlusGxState(RamFrom(content), content.size());
     if (content_kind > 1)
         content = test_files::Rastate(content);
-    CheckContainer(test_files::Rzip(content, chunk_size, level), input.edit_seed);
-    return 0;
+    return test_files::Rzip(content, chunk_size, level);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    return FuzzContainer(data, size, BuildFile);
 }
