@@ -404,11 +404,17 @@ bool DialogWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         // A menu or list popup takes the focus in Qt but not in Win32.
-        if (watched != client_ &&
+        if (qobject_cast<DialogEdit *>(watched) &&
             static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
             notify(IdOf(watched), event->type() == QEvent::FocusIn ? Notification::SetFocus
                                                                    : Notification::KillFocus);
         }
+        break;
+    case QEvent::Wheel:
+        // QComboBox turns to another entry under any passing pointer; a closed
+        // Win32 list takes the wheel only while it has the focus.
+        if (qobject_cast<QComboBox *>(watched) && !static_cast<QWidget *>(watched)->hasFocus())
+            return true;
         break;
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && doubleClickHandler_) {
@@ -571,6 +577,9 @@ QWidget *DialogWindow::createEdit(const ControlTemplate &control)
 QWidget *DialogWindow::createDropDownList(const ControlTemplate &control)
 {
     auto *combo = new QComboBox(client_);
+    // Nor does the wheel give it the focus, as it would by Qt's default.
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->installEventFilter(this);
     // activated is the user's pick only; the program's selections stay silent.
     connect(combo, &QComboBox::activated, this,
             [this, id = control.id] { notify(id, Notification::SelChange); });

@@ -41,10 +41,11 @@ constexpr std::array kTypingLimits{
     TypingLimit{ids::kGold, 5},
 };
 
-// Enabled in Shining Force II only, in this order.
+// Enabled in Shining Force II only, in this order. The caravan's lists are
+// enabled with the caravan's position (EnableRosterControls).
 constexpr std::array kShiningForce2Controls{
-    ids::kAttMod, ids::kDefMod,  ids::kAgiMod,      ids::kMovMod,       ids::kSyncValues,
-    ids::kKills,  ids::kDefeats, ids::kCaravanList, ids::kCaravanSetTo,
+    ids::kAttMod,     ids::kDefMod, ids::kAgiMod,  ids::kMovMod,
+    ids::kSyncValues, ids::kKills,  ids::kDefeats,
 };
 
 // The picture's screen rectangle, taken relative to the window's top-left
@@ -154,6 +155,7 @@ void MainDialog::InitMainDialog()
     SetTypingLimits();
     window_.setBytes(ids::kSearchName, DefaultName());
     OpenCommandLineFiles();
+    EnableRosterControls();
 }
 
 void MainDialog::ShowCharacter()
@@ -220,6 +222,8 @@ bool MainDialog::Command(int id, Notification notification)
     for (const Route &route : kRoutes) {
         if (id >= route.first && id <= route.last) {
             (this->*route.handle)(id, notification);
+            // Any command may have located the roster or lost it.
+            EnableRosterControls();
             return true;
         }
     }
@@ -244,6 +248,18 @@ void MainDialog::EnableGameControls()
 {
     for (int id : kShiningForce2Controls)
         window_.enableControl(id, state_.session.game == GameMode::ShiningForce2);
+}
+
+// Gold and caravan lie far behind the records, so a located party may lack
+// them: their controls take input only while their bytes lie in the file.
+void MainDialog::EnableRosterControls()
+{
+    const Roster &roster = state_.session.roster;
+    window_.enableControl(ids::kGold, roster.gold.has_value());
+    const bool caravan = state_.session.game == GameMode::ShiningForce2 &&
+                         roster.caravan_list.has_value() && roster.caravan_count.has_value();
+    window_.enableControl(ids::kCaravanList, caravan);
+    window_.enableControl(ids::kCaravanSetTo, caravan);
 }
 
 void MainDialog::SetTypingLimits()
@@ -326,6 +342,7 @@ void MainDialog::FilesDropped(const QStringList &paths)
         return;
     FileCommandContext context = FileContext();
     OpenSnapSave(context, TextToPath(paths.first()));
+    EnableRosterControls();
 }
 
 RosterContext MainDialog::MakeRosterContext(const std::string &typedName)
@@ -369,10 +386,8 @@ void MainDialog::Exit(int, Notification)
 
 void MainDialog::NameEdited(int, Notification)
 {
-    if (!RosterLocated())
-        return;
-    character_.StoreName();
-    FillCharacterList(window_.listSelection(ids::kCharacterList));
+    if (RosterLocated() && character_.StoreName())
+        FillCharacterList(window_.listSelection(ids::kCharacterList));
 }
 
 void MainDialog::ClassPicked(int, Notification)

@@ -140,6 +140,20 @@ TEST(DialogWindowTest, ReportsNotificationsByTheWin32Rules)
              QTest::keyClick(s.widget<QComboBox>(kCombo), Qt::Key_Down);
          },
          {{kCombo, SelChange}}},
+        {"wheel over a list without the focus",
+         [](Shown &s) {
+             s.fillCombo();
+             TurnWheel(s.widget<QComboBox>(kCombo), true);
+             TurnWheel(s.widget<QComboBox>(kCombo), false);
+         },
+         {}},
+        {"wheel over the list with the focus",
+         [](Shown &s) {
+             s.fillCombo();
+             s.window->control(kCombo)->setFocus();
+             TurnWheel(s.widget<QComboBox>(kCombo), false);
+         },
+         {{kEdit, KillFocus}, {kCombo, SelChange}}},
         {"program fills and selects a list box",
          [](Shown &s) {
              s.window->addListItem(kListBox, u"gs*"_s);
