@@ -4,6 +4,7 @@
 #include "ui/main_dialog.h"
 #include "ui/path_text.h"
 #include "ui/qt_prompter.h"
+#include "ui/startup_probe.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
 
     QtPrompter prompter;
     MainDialog dialog(state, prompter, commandLine);
+    ArmStartupProbe(&dialog.window());
     dialog.Run();
     return 0;
 }

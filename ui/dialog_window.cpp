@@ -118,11 +118,10 @@ QWidget *CreateStaticText(const ControlTemplate &control, QWidget *parent)
     return label;
 }
 
+// The picture itself comes once the frame has its size (addControl).
 QWidget *CreatePicture(const ControlTemplate &control, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setPixmap(QPixmap(ImagePath(control.picture)));
-    label->setScaledContents(true);
     if (control.flags & kBorder)
         label->setFrameShape(QFrame::Box);
     return label;
@@ -150,7 +149,7 @@ DialogWindow::DialogWindow(const DialogTemplate &dialog, QWidget *owner)
     , client_(new QWidget(this))
 {
     setWindowTitle(Latin1(dialog.caption));
-    setWindowIcon(ProgramIcon());
+    SetProgramIcon();
     QFont dialogFont = font();
     dialogFont.setPointSize(dialog.point_size);
     setFont(dialogFont);
@@ -287,6 +286,18 @@ void DialogWindow::addListItem(int id, const QString &text)
         combo->setCurrentIndex(kept);
     } else if (auto *list = qobject_cast<QListWidget *>(control(id))) {
         list->addItem(text);
+    }
+}
+
+void DialogWindow::addListItems(int id, const QStringList &texts)
+{
+    QScopedValueRollback quiet(programChange_, true);
+    if (auto *combo = qobject_cast<QComboBox *>(control(id))) {
+        const int kept = combo->currentIndex();
+        combo->addItems(texts);
+        combo->setCurrentIndex(kept);
+    } else if (auto *list = qobject_cast<QListWidget *>(control(id))) {
+        list->addItems(texts);
     }
 }
 
@@ -534,6 +545,11 @@ void DialogWindow::addControl(const ControlTemplate &control)
     if (control.kind == ControlKind::DropDownList)
         widget->setAccessibleDescription(name);
     widget->setGeometry(mapDialogRect(QRect(control.x, control.y, control.w, control.h)));
+    if (control.kind == ControlKind::Picture) {
+        auto *label = static_cast<QLabel *>(widget);
+        label->setPixmap(
+            LoadPicture(control.picture, label->contentsRect().size(), label->devicePixelRatioF()));
+    }
     widget->setAttribute(Qt::WA_TransparentForMouseEvents, IsPassive(control.kind));
     widget->setHidden(control.flags & kHidden);
     if (control.id != kStaticId)

@@ -72,8 +72,9 @@ public:
     // keeps the selection as it was (none in a new list).
     void resetList(int id);
     void addListItem(int id, const QString &text);
-    void selectListItem(int id, int index); // out of range: no entry selected
-    int listSelection(int id) const;        // -1: none
+    void addListItems(int id, const QStringList &texts); // as one addListItem each, faster
+    void selectListItem(int id, int index);              // out of range: no entry selected
+    int listSelection(int id) const;                     // -1: none
     int listCount(int id) const;
 
     void enableControl(int id, bool enabled);

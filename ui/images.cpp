@@ -1,11 +1,31 @@
 #include "ui/images.h"
 
-QString ImagePath(int id)
+#include <QApplication>
+#include <QIcon>
+#include <QImageReader>
+
+QPixmap LoadPicture(int id, QSize shown, qreal ratio)
 {
-    return QStringLiteral(":/images/%1.png").arg(id);
+    const QSize needed = (QSizeF(shown) * ratio).toSize();
+    QImageReader reader(QStringLiteral(":/images/%1.png").arg(id));
+    const QSize single = reader.size(); // from the header, without decoding
+    if (single.width() < needed.width() || single.height() < needed.height())
+        reader.setFileName(QStringLiteral(":/images/%1@2x.png").arg(id));
+    if (reader.size() != needed)
+        reader.setScaledSize(needed);
+    QPixmap picture = QPixmap::fromImage(reader.read());
+    picture.setDevicePixelRatio(ratio);
+    return picture;
 }
 
-QIcon ProgramIcon()
+void SetProgramIcon()
 {
-    return QIcon(ImagePath(kProgramIconId));
+    if (!QApplication::windowIcon().isNull())
+        return;
+    // Title and task bars at one and two device pixels per pixel; window
+    // switchers take the largest.
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/tavrel.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 }

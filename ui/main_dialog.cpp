@@ -9,7 +9,6 @@
 #include "ui/about_dialog.h"
 #include "ui/character_list.h"
 #include "ui/editor_state.h"
-#include "ui/images.h"
 #include "ui/latin1.h"
 #include "ui/name_combos.h"
 #include "ui/path_text.h"
@@ -151,7 +150,6 @@ void MainDialog::InitMainDialog()
     // A file opened by StartSettings is located again now that the lists
     // are filled, so the panel shows every selection.
     LocateAgain();
-    window_.setWindowIcon(ProgramIcon());
     SetTypingLimits();
     window_.setBytes(ids::kSearchName, DefaultName());
     OpenCommandLineFiles();
