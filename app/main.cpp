@@ -1,3 +1,4 @@
+#include "app/font_warm_up.h"
 #include "savefile/offset_table.h"
 #include "settings/command_line.h"
 #include "ui/editor_state.h"
@@ -36,6 +37,7 @@ std::string CommandLineText()
 
 int main(int argc, char *argv[])
 {
+    std::jthread fonts = WarmUpFonts();
     QApplication application(argc, argv);
     const std::string commandLine = CommandLineText();
 
@@ -48,6 +50,8 @@ int main(int argc, char *argv[])
     std::filesystem::current_path(directory, ignored);
     RegisterBuiltInOffsets(state.offsets);
 
+    if (fonts.joinable())
+        fonts.join(); // before the window measures its first text
     QtPrompter prompter;
     MainDialog dialog(state, prompter, commandLine);
     ArmStartupProbe(&dialog.window());

@@ -22,10 +22,10 @@ void SetProgramIcon()
 {
     if (!QApplication::windowIcon().isNull())
         return;
-    // Title and task bars at one and two device pixels per pixel; window
-    // switchers take the largest.
+    // Title and task bars at one and two device pixels per pixel. Larger
+    // views, such as window switchers, take the installed desktop icons.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128})
+    for (int size : {16, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/%1x%1/tavrel.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
 }

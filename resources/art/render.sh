@@ -20,3 +20,5 @@ picture() {
 picture 163 75 62   # emblem, 43 x 38 dialog units
 picture 171 205 365 # main window, 118 x 226 dialog units inside a one-pixel border
 picture 173 145 124 # map, 83 x 76 dialog units
+# Unfiltered rows decode in half the time, and these files come out smaller.
+python3 unfilter_png.py ../images/*.png ../icons/*/tavrel.png
