@@ -1,4 +1,4 @@
-#include "app/font_warm_up.h"
+#include "app/warm_up.h"
 #include "savefile/offset_table.h"
 #include "settings/command_line.h"
 #include "ui/editor_state.h"
@@ -39,6 +39,7 @@ int main(int argc, char *argv[])
 {
     std::jthread fonts = WarmUpFonts();
     QApplication application(argc, argv);
+    const std::jthread imagePlugins = WarmUpImagePlugins();
     const std::string commandLine = CommandLineText();
 
     // Out of memory ends the program through std::bad_alloc with a failure
