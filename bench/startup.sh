@@ -7,6 +7,10 @@
 #   bench/startup.sh [RUNS]            on a virtual X display (Xvfb)
 #   bench/startup.sh --offscreen [RUNS] on Qt's offscreen platform
 #
+# Like a desktop session, the runs get a D-Bus session bus (dbus-run-session,
+# when installed): without one, Qt spends tens of milliseconds of every start
+# trying to launch a bus, which hides the programs' own differences.
+#
 # Builds a release build in build-bench/ (TAVREL_BENCH_BUILD names another).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +20,7 @@ if [ "${1:-}" = --offscreen ]; then
     offscreen=1
     shift
 fi
-runs=${1:-40}
+runs=${1:-100}
 
 build=${TAVREL_BENCH_BUILD:-$root/build-bench}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVREL_BUILD_BENCH=ON \
@@ -33,9 +37,11 @@ printf 'AUTOSEARCH\r\n\r\n' >"$scratch/tavrel.cvn"
 
 timing=("$root/bench/startup_time.py" "$scratch/tavrel" "$build/bin/tavrel_bare_dialog"
     "$scratch/demo.gme" "$runs")
+bus=()
+command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
 if [ "$offscreen" = 1 ]; then
-    QT_QPA_PLATFORM=offscreen python3 "${timing[@]}"
+    QT_QPA_PLATFORM=offscreen "${bus[@]}" python3 "${timing[@]}"
 else
     command -v xvfb-run >/dev/null || { echo "needs xvfb-run (apt-get install xvfb xauth)" >&2; exit 1; }
-    xvfb-run -a -s '-screen 0 1280x800x24' python3 "${timing[@]}"
+    "${bus[@]}" xvfb-run -a -s '-screen 0 1280x800x24' python3 "${timing[@]}"
 fi

@@ -56,8 +56,9 @@ def main():
     width, height = size.split("x")
     bare = [reference, width, height]
     platform = os.environ.get("QT_QPA_PLATFORM") or "xcb on " + os.environ.get("DISPLAY", "?")
-    print(f"{runs} paired runs each, {platform}, window {size}; medians, ratio = median of the "
-          "paired ratios")
+    bus = "a session bus" if os.environ.get("DBUS_SESSION_BUS_ADDRESS") else "no session bus"
+    print(f"{runs} paired runs each, {platform}, {bus}, window {size}; medians, ratio = median "
+          "of the paired ratios")
     print()
     print("| start-up | editor, first paint | bare dialog | ratio | editor, whole process "
           "| bare dialog | ratio | CPU time ratio |")

@@ -593,7 +593,8 @@ QWidget *DialogWindow::createEdit(const ControlTemplate &control)
 QWidget *DialogWindow::createDropDownList(const ControlTemplate &control)
 {
     auto *combo = new QComboBox(client_);
-    // Nor does the wheel give it the focus, as it would by Qt's default.
+    // The wheel gives a list no focus (Qt's default would), and a list without
+    // the focus ignores it (eventFilter).
     combo->setFocusPolicy(Qt::StrongFocus);
     combo->installEventFilter(this);
     // activated is the user's pick only; the program's selections stay silent.

@@ -29,7 +29,8 @@ enum class Notification {
 // A modal dialog built from a template. Controls are reached by identifier and
 // report to one command handler, the way a Win32 dialog procedure sees them.
 // Save data goes through the byte helpers, which map each byte 0-255 to one
-// Latin-1 character and back.
+// Latin-1 character and back. As in Win32, a closed drop-down list takes the
+// mouse wheel only while it has the focus.
 class DialogWindow : public QDialog
 {
     Q_OBJECT

@@ -10,6 +10,6 @@
 // frame has another size.
 QPixmap LoadPicture(int id, QSize shown, qreal ratio);
 
-// Gives the application icon 167 (the window icon of every window that sets
-// none) unless it has one: decoded once, at the sizes a desktop asks for.
+// Makes icon 167 the application's icon, which every window shows, unless
+// the application has one: decoded once, at the sizes title and task bars use.
 void SetProgramIcon();
