@@ -43,9 +43,8 @@ def row(name, editor, reference, runs):
             ref = run(reference)
         if i >= 2:  # the first two warm the page and font caches
             pairs.append((ed, ref))
-    median = lambda values: statistics.median(values)
-    ms = lambda k, side: median(pair[side][k] for pair in pairs) / 1e6
-    ratio = lambda k: median(ed[k] / ref[k] for ed, ref in pairs)
+    ms = lambda k, side: statistics.median(pair[side][k] for pair in pairs) / 1e6
+    ratio = lambda k: statistics.median(ed[k] / ref[k] for ed, ref in pairs)
     print(f"| {name} | {ms(0, 0):.1f} ms | {ms(0, 1):.1f} ms | {ratio(0):.2f}x | "
           f"{ms(1, 0):.1f} ms | {ms(1, 1):.1f} ms | {ratio(1):.2f}x | {ratio(2):.2f}x |")
 
