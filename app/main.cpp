@@ -1,9 +1,11 @@
+#include "app/warm_up.h"
 #include "savefile/offset_table.h"
 #include "settings/command_line.h"
 #include "ui/editor_state.h"
 #include "ui/main_dialog.h"
 #include "ui/path_text.h"
 #include "ui/qt_prompter.h"
+#include "ui/startup_probe.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -35,7 +37,9 @@ std::string CommandLineText()
 
 int main(int argc, char *argv[])
 {
+    std::jthread fonts = WarmUpFonts();
     QApplication application(argc, argv);
+    const std::jthread imagePlugins = WarmUpImagePlugins();
     const std::string commandLine = CommandLineText();
 
     // Out of memory ends the program through std::bad_alloc with a failure
@@ -47,8 +51,11 @@ int main(int argc, char *argv[])
     std::filesystem::current_path(directory, ignored);
     RegisterBuiltInOffsets(state.offsets);
 
+    if (fonts.joinable())
+        fonts.join(); // before the window measures its first text
     QtPrompter prompter;
     MainDialog dialog(state, prompter, commandLine);
+    ArmStartupProbe(&dialog.window());
     dialog.Run();
     return 0;
 }

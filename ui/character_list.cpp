@@ -6,17 +6,19 @@
 #include "ui/latin1.h"
 
 #include <QString>
+#include <QStringList>
 
 void FillCharacterList(DialogWindow &dialog, int listId, int select, EditorState &state)
 {
     dialog.resetList(listId);
     if (!state.session.roster.Located())
         return;
+    QStringList names;
     for (int i = 0; i < kRosterCount; ++i) {
         const auto record =
             RecordSpan(state.session.image, state.session.roster, state.session.game, i);
-        const std::string name = record ? ReadName(*record) : std::string();
-        dialog.addListItem(listId, Latin1(name));
+        names << Latin1(record ? ReadName(*record) : std::string());
     }
+    dialog.addListItems(listId, names);
     dialog.selectListItem(listId, select);
 }

@@ -64,7 +64,10 @@ void CharacterPanel::ShowCharacter()
 {
     // The span stays valid: the write-backs this raises change bytes, never the buffer.
     const auto record = CurrentRecord(state_);
-    window_.setBytes(ids::kName, record ? ReadName(*record) : std::string());
+    {
+        const QScopedValueRollback showing(showingName_, true);
+        window_.setBytes(ids::kName, record ? ReadName(*record) : std::string());
+    }
     for (const NumberEdit &edit : kNumberEdits) {
         // Edits of fields the game lacks are disabled and keep their text.
         if (!FieldLayout(state_.session.game, edit.field))
@@ -86,10 +89,13 @@ void CharacterPanel::ShowCharacter()
         window_.setText(ids::kGold, {});
 }
 
-void CharacterPanel::StoreName()
+bool CharacterPanel::StoreName()
 {
-    if (const auto record = CurrentRecord(state_))
-        WriteName(*record, window_.bytes(ids::kName));
+    const auto record = CurrentRecord(state_);
+    if (showingName_ || !record)
+        return false;
+    WriteName(*record, window_.bytes(ids::kName));
+    return true;
 }
 
 void CharacterPanel::StoreClass()

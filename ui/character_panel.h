@@ -14,12 +14,16 @@ public:
     CharacterPanel(DialogWindow &window, EditorState &state, ItemPanels &items);
 
     // Shows the current character and the gold. Each shown text raises its
-    // edit's change notification, which writes it back.
+    // edit's change notification, which writes the same value back; the name
+    // alone is not written back, since the bytes after its first zero would
+    // be lost.
     void ShowCharacter();
 
     // The write-backs; each does nothing without a current character (or,
     // for the gold, without a gold position) or with text that is no number.
-    void StoreName();
+    // StoreName also does nothing while the name is being shown, and tells
+    // whether it stored the name.
+    bool StoreName();
     void StoreClass();
     void StoreByteField(int id);
     void StoreWordField(int id);
@@ -31,4 +35,5 @@ private:
     DialogWindow &window_;
     EditorState &state_;
     ItemPanels &items_;
+    bool showingName_ = false;
 };

@@ -118,11 +118,10 @@ QWidget *CreateStaticText(const ControlTemplate &control, QWidget *parent)
     return label;
 }
 
+// The picture itself comes once the frame has its size (addControl).
 QWidget *CreatePicture(const ControlTemplate &control, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setPixmap(QPixmap(ImagePath(control.picture)));
-    label->setScaledContents(true);
     if (control.flags & kBorder)
         label->setFrameShape(QFrame::Box);
     return label;
@@ -150,7 +149,7 @@ DialogWindow::DialogWindow(const DialogTemplate &dialog, QWidget *owner)
     , client_(new QWidget(this))
 {
     setWindowTitle(Latin1(dialog.caption));
-    setWindowIcon(ProgramIcon());
+    SetProgramIcon();
     QFont dialogFont = font();
     dialogFont.setPointSize(dialog.point_size);
     setFont(dialogFont);
@@ -290,6 +289,18 @@ void DialogWindow::addListItem(int id, const QString &text)
     }
 }
 
+void DialogWindow::addListItems(int id, const QStringList &texts)
+{
+    QScopedValueRollback quiet(programChange_, true);
+    if (auto *combo = qobject_cast<QComboBox *>(control(id))) {
+        const int kept = combo->currentIndex();
+        combo->addItems(texts);
+        combo->setCurrentIndex(kept);
+    } else if (auto *list = qobject_cast<QListWidget *>(control(id))) {
+        list->addItems(texts);
+    }
+}
+
 void DialogWindow::selectListItem(int id, int index)
 {
     QScopedValueRollback quiet(programChange_, true);
@@ -404,11 +415,17 @@ bool DialogWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         // A menu or list popup takes the focus in Qt but not in Win32.
-        if (watched != client_ &&
+        if (qobject_cast<DialogEdit *>(watched) &&
             static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
             notify(IdOf(watched), event->type() == QEvent::FocusIn ? Notification::SetFocus
                                                                    : Notification::KillFocus);
         }
+        break;
+    case QEvent::Wheel:
+        // QComboBox turns to another entry under any passing pointer; a closed
+        // Win32 list takes the wheel only while it has the focus.
+        if (qobject_cast<QComboBox *>(watched) && !static_cast<QWidget *>(watched)->hasFocus())
+            return true;
         break;
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && doubleClickHandler_) {
@@ -528,6 +545,11 @@ void DialogWindow::addControl(const ControlTemplate &control)
     if (control.kind == ControlKind::DropDownList)
         widget->setAccessibleDescription(name);
     widget->setGeometry(mapDialogRect(QRect(control.x, control.y, control.w, control.h)));
+    if (control.kind == ControlKind::Picture) {
+        auto *label = static_cast<QLabel *>(widget);
+        label->setPixmap(
+            LoadPicture(control.picture, label->contentsRect().size(), label->devicePixelRatioF()));
+    }
     widget->setAttribute(Qt::WA_TransparentForMouseEvents, IsPassive(control.kind));
     widget->setHidden(control.flags & kHidden);
     if (control.id != kStaticId)
@@ -571,6 +593,10 @@ QWidget *DialogWindow::createEdit(const ControlTemplate &control)
 QWidget *DialogWindow::createDropDownList(const ControlTemplate &control)
 {
     auto *combo = new QComboBox(client_);
+    // The wheel gives a list no focus (Qt's default would), and a list without
+    // the focus ignores it (eventFilter).
+    combo->setFocusPolicy(Qt::StrongFocus);
+    combo->installEventFilter(this);
     // activated is the user's pick only; the program's selections stay silent.
     connect(combo, &QComboBox::activated, this,
             [this, id = control.id] { notify(id, Notification::SelChange); });

@@ -29,7 +29,8 @@ enum class Notification {
 // A modal dialog built from a template. Controls are reached by identifier and
 // report to one command handler, the way a Win32 dialog procedure sees them.
 // Save data goes through the byte helpers, which map each byte 0-255 to one
-// Latin-1 character and back.
+// Latin-1 character and back. As in Win32, a closed drop-down list takes the
+// mouse wheel only while it has the focus.
 class DialogWindow : public QDialog
 {
     Q_OBJECT
@@ -72,8 +73,9 @@ public:
     // keeps the selection as it was (none in a new list).
     void resetList(int id);
     void addListItem(int id, const QString &text);
-    void selectListItem(int id, int index); // out of range: no entry selected
-    int listSelection(int id) const;        // -1: none
+    void addListItems(int id, const QStringList &texts); // as one addListItem each, faster
+    void selectListItem(int id, int index);              // out of range: no entry selected
+    int listSelection(int id) const;                     // -1: none
     int listCount(int id) const;
 
     void enableControl(int id, bool enabled);

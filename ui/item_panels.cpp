@@ -9,6 +9,7 @@
 #include "ui/latin1.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -91,8 +92,10 @@ void ItemPanels::ShowCaravan(int entry)
     window_.resetList(ids::kCaravanList);
     const auto list = CaravanList(state_.session.image, state_.session.roster, state_.session.game);
     if (list) {
+        QStringList entries;
         for (std::uint8_t code : *list)
-            window_.addListItem(ids::kCaravanList, CaravanEntryText(code));
+            entries << CaravanEntryText(code);
+        window_.addListItems(ids::kCaravanList, entries);
         window_.selectListItem(ids::kCaravanList, entry);
     }
     const int chosen = window_.listSelection(ids::kCaravanList);

@@ -9,7 +9,6 @@
 #include "ui/about_dialog.h"
 #include "ui/character_list.h"
 #include "ui/editor_state.h"
-#include "ui/images.h"
 #include "ui/latin1.h"
 #include "ui/name_combos.h"
 #include "ui/path_text.h"
@@ -41,10 +40,11 @@ constexpr std::array kTypingLimits{
     TypingLimit{ids::kGold, 5},
 };
 
-// Enabled in Shining Force II only, in this order.
+// Enabled in Shining Force II only, in this order. The caravan's lists are
+// enabled with the caravan's position (EnableRosterControls).
 constexpr std::array kShiningForce2Controls{
-    ids::kAttMod, ids::kDefMod,  ids::kAgiMod,      ids::kMovMod,       ids::kSyncValues,
-    ids::kKills,  ids::kDefeats, ids::kCaravanList, ids::kCaravanSetTo,
+    ids::kAttMod,     ids::kDefMod, ids::kAgiMod,  ids::kMovMod,
+    ids::kSyncValues, ids::kKills,  ids::kDefeats,
 };
 
 // The picture's screen rectangle, taken relative to the window's top-left
@@ -150,10 +150,10 @@ void MainDialog::InitMainDialog()
     // A file opened by StartSettings is located again now that the lists
     // are filled, so the panel shows every selection.
     LocateAgain();
-    window_.setWindowIcon(ProgramIcon());
     SetTypingLimits();
     window_.setBytes(ids::kSearchName, DefaultName());
     OpenCommandLineFiles();
+    EnableRosterControls();
 }
 
 void MainDialog::ShowCharacter()
@@ -226,6 +226,8 @@ bool MainDialog::Command(int id, Notification notification)
     for (const Route &route : kRoutes) {
         if (id >= route.first && id <= route.last) {
             (this->*route.handle)(id, notification);
+            // Any command may have located the roster or lost it.
+            EnableRosterControls();
             return true;
         }
     }
@@ -250,6 +252,18 @@ void MainDialog::EnableGameControls()
 {
     for (int id : kShiningForce2Controls)
         window_.enableControl(id, state_.session.game == GameMode::ShiningForce2);
+}
+
+// Gold and caravan lie far behind the records, so a located party may lack
+// them: their controls take input only while their bytes lie in the file.
+void MainDialog::EnableRosterControls()
+{
+    const Roster &roster = state_.session.roster;
+    window_.enableControl(ids::kGold, roster.gold.has_value());
+    const bool caravan = state_.session.game == GameMode::ShiningForce2 &&
+                         roster.caravan_list.has_value() && roster.caravan_count.has_value();
+    window_.enableControl(ids::kCaravanList, caravan);
+    window_.enableControl(ids::kCaravanSetTo, caravan);
 }
 
 void MainDialog::SetTypingLimits()
@@ -338,6 +352,7 @@ void MainDialog::FilesDropped(const QStringList &paths)
         return;
     FileCommandContext context = FileContext();
     OpenSnapSave(context, TextToPath(paths.first()));
+    EnableRosterControls();
 }
 
 RosterContext MainDialog::MakeRosterContext(const std::string &typedName)
@@ -381,10 +396,8 @@ void MainDialog::Exit(int, Notification)
 
 void MainDialog::NameEdited(int, Notification)
 {
-    if (!RosterLocated())
-        return;
-    character_.StoreName();
-    FillCharacterList(window_.listSelection(ids::kCharacterList));
+    if (RosterLocated() && character_.StoreName())
+        FillCharacterList(window_.listSelection(ids::kCharacterList));
 }
 
 void MainDialog::ClassPicked(int, Notification)

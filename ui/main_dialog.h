@@ -56,6 +56,7 @@ private:
     bool Command(int id, Notification notification);
     void StartSettings();
     void EnableGameControls();
+    void EnableRosterControls();
     void SetTypingLimits();
     void OpenCommandLineFiles();
     void SwitchGame();

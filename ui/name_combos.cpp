@@ -7,6 +7,7 @@
 #include "ui/latin1.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <span>
 #include <string_view>
@@ -15,9 +16,12 @@ namespace {
 
 void FillList(DialogWindow &window, int id, std::span<const std::string_view> names)
 {
-    window.resetList(id);
+    QStringList texts;
+    texts.reserve(qsizetype(names.size()));
     for (std::string_view name : names)
-        window.addListItem(id, Latin1(name));
+        texts << Latin1(name);
+    window.resetList(id);
+    window.addListItems(id, texts);
     window.selectListItem(id, 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -221,12 +222,56 @@ TEST_F(CharacterPanelTest, NameRunsOnIntoBytesSevenToNine)
     EXPECT_EQ(Text(ids::kName), u"BOWIEXYhij"_s);
 }
 
-TEST_F(CharacterPanelTest, RefreshWritesTheShownNameBack)
+// Records whose names have bytes after their first zero: what a name search
+// stopping on a false hit, or a Shining Force state read as Shining Force II,
+// puts in the panel. Showing them is no edit.
+TEST_F(CharacterPanelTest, BrowsingEveryCharacterAndSavingKeepsTheFileByteForByte)
 {
+    struct Case
+    {
+        const char *name;
+        std::string file;
+        std::vector<std::uint8_t> bytes;
+        bool search; // located by a search for BOWIE, else by the file's offset
+        std::size_t base;
+    };
+    std::vector<std::uint8_t> hidden = demo::MakeState(kSf2);
+    for (int record = 0; record < kRosterCount; ++record) {
+        for (std::size_t i = 0; i < 7; ++i) {
+            const char name[] = {'A', 'B', 0, 'x', char('a' + record % 26), 0, 'z'};
+            PutByte(hidden, kSf2, record, i, std::uint8_t(name[i]));
+        }
+    }
+    std::vector<std::uint8_t> falseHit = demo::MakeState(kSf2);
+    const std::size_t early = 0x3000;
+    for (std::size_t i = 0; i < 30 * 56; ++i)
+        falseHit[early + i] = std::uint8_t(i * 37 % 11 == 0 ? 0 : i * 13);
+    const std::string bowie = "BOWIE";
+    std::ranges::copy(bowie, falseHit.begin() + long(early));
+    falseHit[early + bowie.size()] = 0;
+    const Case cases[] = {
+        {"bytes after every name's zero", "slot.gs0", hidden, false, demo::kShiningForce2Roster},
+        {"Shining Force state read as Shining Force II", "first.gs0", demo::MakeState(kSf), false,
+         demo::kShiningForce2Roster},
+        {"name search stopped on a false hit", "party.dat", falseHit, true, early},
+    };
     Start();
-    OpenWith({{0, 'A'}, {1, 'B'}, {2, 0}, {3, 'x'}, {4, 'y'}, {5, 'z'}, {6, 0}});
-    const std::vector<std::uint8_t> name(Record(0).begin(), Record(0).begin() + 7);
-    EXPECT_EQ(name, (std::vector<std::uint8_t>{'A', 'B', 0, 0, 0, 0, 0}));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteSave(c.file, c.bytes);
+        Open(path);
+        if (c.search)
+            Click(ids::kSearch);
+        ASSERT_EQ(state.session.roster.base, c.base);
+        for (int record = 0; record < kRosterCount; ++record)
+            Pick(ids::kCharacterList, record);
+        Pick(ids::kCharacterList, 0);
+        Trigger(ids::kSave);
+        const std::vector<std::uint8_t> saved = ReadFile(path);
+        ASSERT_EQ(saved.size(), c.bytes.size());
+        EXPECT_TRUE(saved == c.bytes) << "first changed byte at "
+                                      << std::ranges::mismatch(saved, c.bytes).in1 - saved.begin();
+    }
 }
 
 TEST_F(CharacterPanelTest, GoldIsStoredInThreeBytes)

@@ -4,11 +4,13 @@
 #include "ui/dialog_window.h"
 
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -171,6 +173,49 @@ TEST(DialogTemplatesTest, PicturesAndIconLoad)
             }
         }
     }
+}
+
+// Each picture control of each dialog, with the label that shows it.
+template <typename Check> void ForEachPicture(Check check)
+{
+    for (const DialogTemplate &dialog : DialogTemplates()) {
+        DialogWindow window(dialog);
+        for (const ControlTemplate &control : dialog.controls) {
+            if (control.kind != ControlKind::Picture)
+                continue;
+            SCOPED_TRACE(testing::Message() << dialog.id << ", picture " << control.picture);
+            const QRect frame = window.mapDialogRect(DialogUnits(control));
+            const auto labels = window.findChildren<QLabel *>();
+            const auto found = std::ranges::find_if(
+                labels, [&](const QLabel *label) { return label->geometry() == frame; });
+            ASSERT_NE(found, labels.end());
+            check(window, control, **found);
+        }
+    }
+}
+
+// Decoded at the size it is shown, in device pixels, and no larger.
+TEST(DialogTemplatesTest, PicturesFillTheirFramesPixelForPixel)
+{
+    ForEachPicture([](const DialogWindow &, const ControlTemplate &, const QLabel &label) {
+        const QPixmap picture = label.pixmap();
+        EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(label.contentsRect().size()));
+        EXPECT_EQ(picture.size(), label.contentsRect().size() * label.devicePixelRatio());
+    });
+}
+
+// The renditions are drawn for the default dialog font: with it, no picture
+// is scaled after decoding.
+TEST(DialogTemplatesTest, PictureRenditionsAreDrawnForTheDefaultFont)
+{
+    ForEachPicture(
+        [](const DialogWindow &window, const ControlTemplate &control, const QLabel &label) {
+            if (window.mapDialogRect(QRect(0, 0, 4, 8)).size() != QSize(7, 13))
+                GTEST_SKIP() << "dialog units of another font";
+            const QString path = u":/images/%1"_s.arg(control.picture);
+            EXPECT_EQ(QImageReader(path + u".png"_s).size(), label.contentsRect().size());
+            EXPECT_EQ(QImageReader(path + u"@2x.png"_s).size(), label.contentsRect().size() * 2);
+        });
 }
 
 TEST(DialogTemplatesTest, UnknownValuesHidesItsLastEdits)

@@ -140,6 +140,20 @@ TEST(DialogWindowTest, ReportsNotificationsByTheWin32Rules)
              QTest::keyClick(s.widget<QComboBox>(kCombo), Qt::Key_Down);
          },
          {{kCombo, SelChange}}},
+        {"wheel over a list without the focus",
+         [](Shown &s) {
+             s.fillCombo();
+             TurnWheel(s.widget<QComboBox>(kCombo), true);
+             TurnWheel(s.widget<QComboBox>(kCombo), false);
+         },
+         {}},
+        {"wheel over the list with the focus",
+         [](Shown &s) {
+             s.fillCombo();
+             s.window->control(kCombo)->setFocus();
+             TurnWheel(s.widget<QComboBox>(kCombo), false);
+         },
+         {{kEdit, KillFocus}, {kCombo, SelChange}}},
         {"program fills and selects a list box",
          [](Shown &s) {
              s.window->addListItem(kListBox, u"gs*"_s);
@@ -282,6 +296,18 @@ TEST(DialogWindowTest, ListSelectionFollowsWin32)
     shown.window->resetList(kCombo);
     EXPECT_EQ(shown.window->listCount(kCombo), 0);
     EXPECT_EQ(shown.window->listSelection(kCombo), -1);
+
+    // Adding many at once follows the same rules.
+    for (int id : {kCombo, kListBox}) {
+        shown.window->resetList(id);
+        shown.window->addListItems(id, {u"BOWIE"_s, u"SARAH"_s});
+        EXPECT_EQ(shown.window->listSelection(id), -1) << id;
+        shown.window->selectListItem(id, 1);
+        shown.window->addListItems(id, {u"JAHA"_s});
+        EXPECT_EQ(shown.window->listCount(id), 3) << id;
+        EXPECT_EQ(shown.window->listSelection(id), 1) << id;
+        EXPECT_EQ(shown.window->text(id), u"SARAH"_s) << id;
+    }
     EXPECT_TRUE(shown.recorder.heard.empty());
 }
 

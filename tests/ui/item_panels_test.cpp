@@ -303,7 +303,9 @@ TEST_F(CaravanTest, CaravanIsLeftAloneUntilLocatedInShiningForceII)
     Trigger(ids::kSwitch);
     ASSERT_EQ(state.session.game, kSf2);
     ASSERT_TRUE(state.session.roster.Located());
-    ASSERT_TRUE(Enabled(ids::kCaravanSetTo));
+    EXPECT_FALSE(Enabled(ids::kCaravanList));
+    EXPECT_FALSE(Enabled(ids::kCaravanSetTo));
+    // A pick that reached the list anyway would write nothing.
     const std::vector<std::uint8_t> before = state.session.image.bytes;
     Pick(ids::kCaravanSetTo, 5);
     Pick(ids::kCaravanSetTo, kEmpty);

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,9 +29,9 @@ using namespace Qt::StringLiterals;
 constexpr GameMode kSf2 = GameMode::ShiningForce2;
 constexpr GameMode kSf = GameMode::ShiningForce;
 
-constexpr int kShiningForce2Only[] = {ids::kAttMod,  ids::kDefMod,      ids::kAgiMod,
-                                      ids::kMovMod,  ids::kSyncValues,  ids::kKills,
-                                      ids::kDefeats, ids::kCaravanList, ids::kCaravanSetTo};
+// The caravan's lists also need a caravan inside the file.
+constexpr int kShiningForce2Only[] = {ids::kAttMod,     ids::kDefMod, ids::kAgiMod, ids::kMovMod,
+                                      ids::kSyncValues, ids::kKills,  ids::kDefeats};
 
 class MainDialogTest : public EditorFixture
 {
@@ -171,6 +173,141 @@ TEST_F(MainDialogTest, TypingLimitsBindOnlyWhatTheUserTypes)
         Type(c.id, c.typed);
         EXPECT_EQ(Text(c.id), c.kept) << c.id;
     }
+}
+
+// Texts the program put in two or more characters over the typing limit can
+// still be cut back, one key at a time; growing them again is held.
+TEST_F(MainDialogTest, DeletingFromTextsFarOverTheLimitWorks)
+{
+    std::vector<std::uint8_t> bytes = demo::MakeState(kSf2);
+    PutByte(bytes, kSf2, 0, 12, 0x27); // hp_max 10000
+    PutByte(bytes, kSf2, 0, 13, 0x10);
+    for (std::size_t i = 0; i < 9; ++i)
+        PutByte(bytes, kSf2, 0, i, std::uint8_t('A' + i));
+    PutByte(bytes, kSf2, 0, 9, 0);
+    const std::size_t gold = demo::kShiningForce2Roster + 3585; // 1000000
+    bytes[gold] = 0x0F;
+    bytes[gold + 1] = 0x42;
+    bytes[gold + 2] = 0x40;
+    const std::string path = WriteSave("slot.gs0", bytes);
+    struct Case
+    {
+        const char *name;
+        int id;
+        std::vector<Qt::Key> keys;
+        QString shown;
+        std::optional<unsigned> stored; // the field's value, for numbers
+    };
+    using enum Qt::Key;
+    const Case cases[] = {
+        {"HP, last digit", ids::kHpMax, {Key_End, Key_Backspace}, u"1000"_s, 1000},
+        {"HP, two digits", ids::kHpMax, {Key_End, Key_Backspace, Key_Backspace}, u"100"_s, 100},
+        {"HP, first digit", ids::kHpMax, {Key_Home, Key_Delete}, u"0000"_s, 0},
+        {"HP, growing again", ids::kHpMax, {Key_End, Key_Backspace, Key_5}, u"1000"_s, 1000},
+        {"gold, last digit", ids::kGold, {Key_End, Key_Backspace}, u"100000"_s, 100000},
+        {"gold, two first digits", ids::kGold, {Key_Home, Key_Delete, Key_Delete}, u"00000"_s, 0},
+        {"name, last letter", ids::kName, {Key_End, Key_Backspace}, u"ABCDEFGH"_s, {}},
+        {"name, first letter", ids::kName, {Key_Home, Key_Delete}, u"BCDEFGHI"_s, {}},
+        {"name, growing again", ids::kName, {Key_End, Key_Backspace, Key_Z}, u"ABCDEFGH"_s, {}},
+    };
+    Start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(path);
+        ASSERT_EQ(Text(ids::kHpMax), u"10000"_s);
+        ASSERT_EQ(Text(ids::kGold), u"1000000"_s);
+        ASSERT_EQ(Text(ids::kName), u"ABCDEFGHI"_s);
+        QWidget *edit = window().control(c.id);
+        edit->setFocus();
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(edit, key);
+        EXPECT_EQ(Text(c.id), c.shown);
+        if (c.id == ids::kHpMax) {
+            EXPECT_EQ(unsigned(Record(0)[12] << 8 | Record(0)[13]), c.stored);
+        } else if (c.id == ids::kGold) {
+            EXPECT_EQ(ReadGold(state.session.image, state.session.roster), c.stored);
+        }
+    }
+}
+
+// Gold and caravan lie far behind the records: a file cut short can hold the
+// party without them.
+TEST_F(MainDialogTest, GoldAndCaravanTakeInputOnlyWhileTheyLieInTheFile)
+{
+    const std::size_t roster = demo::kShiningForce2Roster;
+    const auto cut = [](std::size_t size) {
+        std::vector<std::uint8_t> bytes = demo::MakeState(kSf2);
+        bytes.resize(size);
+        return bytes;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> act;
+        bool gold, caravan;
+    };
+    const std::string whole = WriteDemo("slot.gs0", kSf2);
+    const std::string noCaravan = WriteSave("short.gs0", cut(roster + 3600));
+    const std::string noGold = WriteSave("shorter.gs0", cut(roster + 3000));
+    const Case cases[] = {
+        {"no file", [] {}, false, false},
+        {"party without gold or caravan", [&] { Open(noGold); }, false, false},
+        {"whole state", [&] { Open(whole); }, true, true},
+        {"gold without caravan", [&] { Open(noCaravan); }, true, false},
+        {"whole state again", [&] { Open(whole); }, true, true},
+        {"read as Shining Force", [&] { Trigger(ids::kSwitch); }, true, false},
+        {"Shining Force II again", [&] { Trigger(ids::kSwitch); }, true, true},
+        {"a file never located", [&] { Open(WriteDemo("party.dat", kSf2)); }, false, false},
+        {"found by a search", [&] { Click(ids::kSearch); }, true, true},
+        {"a search that fails",
+         [&] {
+             Type(ids::kSearchName, u"NOBODY"_s);
+             Click(ids::kSearch);
+         },
+         false, false},
+    };
+    Start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_EQ(Enabled(ids::kGold), c.gold);
+        EXPECT_EQ(Enabled(ids::kCaravanList), c.caravan);
+        EXPECT_EQ(Enabled(ids::kCaravanSetTo), c.caravan);
+    }
+
+    // What the user tries on a disabled edit neither shows nor reaches the file.
+    Open(noGold);
+    Type(ids::kGold, u"500"_s);
+    Trigger(ids::kSave);
+    EXPECT_EQ(Text(ids::kGold), QString());
+    EXPECT_EQ(ReadFile(noGold), cut(roster + 3000));
+}
+
+TEST_F(MainDialogTest, WheelOverAListWithoutTheFocusChangesNothing)
+{
+    const int lists[] = {ids::kClassList,   ids::kItemList,       ids::kItemList + 3,
+                         ids::kSpellList,   ids::kSpellLevelList, ids::kCharacterList,
+                         ids::kCaravanList, ids::kCaravanSetTo};
+    Start();
+    Open(WriteDemo("slot.gs0", kSf2));
+    for (int id : lists) {
+        for (bool spontaneous : {true, false}) {
+            SCOPED_TRACE(testing::Message() << id << (spontaneous ? " spontaneous" : ""));
+            window().control(ids::kLevel)->setFocus();
+            const std::vector<std::uint8_t> before = state.session.image.bytes;
+            const int selected = Selection(id);
+            TurnWheel(Combo(id), spontaneous);
+            EXPECT_EQ(Selection(id), selected);
+            EXPECT_FALSE(Combo(id)->hasFocus());
+            EXPECT_EQ(state.session.image.bytes, before);
+        }
+    }
+    // The list with the focus still takes the wheel, as a user's pick.
+    Combo(ids::kClassList)->setFocus();
+    const int selected = Selection(ids::kClassList);
+    TurnWheel(Combo(ids::kClassList), true);
+    EXPECT_EQ(Selection(ids::kClassList), selected + 1);
+    EXPECT_EQ(Record(0)[10], selected + 1);
 }
 
 TEST_F(MainDialogTest, SaveCommandsAreGreyUntilTheFirstOpen)

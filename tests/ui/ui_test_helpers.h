@@ -26,6 +26,11 @@ void ClickCheckBox(QAbstractButton *box);
 // Types text into a widget as key presses; '\b' is Backspace.
 void TypeText(QWidget *widget, const QString &text);
 
+// One notch of the wheel, downwards, over the middle of the widget: as the
+// window system delivers it (spontaneous: Qt may first give the focus to a
+// widget that takes it by wheel) or as another widget passes it on.
+void TurnWheel(QWidget *widget, bool spontaneous);
+
 using Heard = std::pair<int, Notification>;
 
 // Records every command a DialogWindow reports.
