@@ -257,7 +257,7 @@ TEST_F(MainDialogTest, GoldAndCaravanTakeInputOnlyWhileTheyLieInTheFile)
         {"whole state again", [&] { Open(whole); }, true, true},
         {"read as Shining Force", [&] { Trigger(ids::kSwitch); }, true, false},
         {"Shining Force II again", [&] { Trigger(ids::kSwitch); }, true, true},
-        {"a file never located", [&] { Open(WriteDemo("party.dat", kSf2)); }, false, false},
+        {"a file never located", [&] { Open(WriteDump("party.dat", kSf2)); }, false, false},
         {"found by a search", [&] { Click(ids::kSearch); }, true, true},
         {"a search that fails",
          [&] {
