@@ -18,10 +18,12 @@ std::string Printable(std::string_view text)
     std::string shown;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && c != '\\')
+        if (byte >= 0x20 && byte < 0x7F && c != '\\') {
             shown += c;
-        else
-            shown += std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
+        } else {
+            const char escape[] = {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+            shown.append(escape, sizeof escape);
+        }
     }
     return shown;
 }

@@ -75,20 +75,35 @@ std::string Report(const std::string &file, const RepairCommand &command,
            std::string(command.tail) + " (" + Plural(counts.bytes, "byte") + " changed)\n";
 }
 
-// The repaired image goes back to disk only when a byte changed.
-std::optional<Outcome> RepairFile(Repair repair, const std::string &file,
-                                  const LocationOptions &location, const ProgramSettings &settings,
-                                  StderrMessenger &messenger, BatchedFileSystem &files)
+// "slot.gs0: 10C84: 00 -> 03" for each byte, at its offset in the file.
+std::string DryRunReport(const std::string &file, const std::vector<ByteChange> &changes,
+                         std::size_t roster_base)
 {
-    std::optional<Session> save =
-        OpenSave(file, SaveAccess::ReadWrite, settings, location, messenger);
+    std::string report;
+    for (ByteChange change : changes) {
+        change.offset += roster_base;
+        report += file + ": " + FormatByteChange(change) + '\n';
+    }
+    return report;
+}
+
+// The repaired image goes back to disk only when a byte changed.
+std::optional<Outcome> RepairFile(const RepairRequest &request, const std::string &file,
+                                  const ProgramSettings &settings, StderrMessenger &messenger,
+                                  BatchedFileSystem &files)
+{
+    const SaveAccess access = request.dry_run ? SaveAccess::ReadOnly : SaveAccess::ReadWrite;
+    std::optional<Session> save = OpenSave(file, access, settings, request.location, messenger);
     if (!save)
         return std::nullopt;
     const std::span<std::uint8_t> roster = *RosterSpan(save->image, save->roster, save->game);
     const std::vector<std::uint8_t> before(roster.begin(), roster.end());
-    ApplyRepair(repair, save->game, roster);
+    ApplyRepair(request.repair, save->game, roster);
     const std::vector<ByteChange> changes = ChangedBytes(before, roster);
-    Outcome outcome{.file = file, .report = Report(file, CommandFor(repair), changes, save->game)};
+    if (request.dry_run)
+        return Outcome{.file = file, .report = DryRunReport(file, changes, *save->roster.base)};
+    Outcome outcome{.file = file,
+                    .report = Report(file, CommandFor(request.repair), changes, save->game)};
     if (!changes.empty()) {
         outcome.rename = files.HeldRenames();
         if (!WriteSave(*save, messenger, files))
@@ -104,15 +119,14 @@ std::span<const RepairCommand> RepairCommands()
     return kRepairCommands;
 }
 
-int RunRepair(Repair repair, const std::vector<std::string> &files, const LocationOptions &location,
-              const ProgramSettings &settings, StderrMessenger &messenger, std::ostream &out)
+int RunRepair(const RepairRequest &request, const ProgramSettings &settings,
+              StderrMessenger &messenger, std::ostream &out)
 {
     BatchedFileSystem disk;
     std::vector<Outcome> outcomes;
     bool all_done = true;
-    for (const std::string &file : files) {
-        std::optional<Outcome> outcome =
-            RepairFile(repair, file, location, settings, messenger, disk);
+    for (const std::string &file : request.files) {
+        std::optional<Outcome> outcome = RepairFile(request, file, settings, messenger, disk);
         if (outcome)
             outcomes.push_back(std::move(*outcome));
         all_done = outcome.has_value() && all_done;
