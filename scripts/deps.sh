@@ -2,7 +2,7 @@
 # build needs, and only those that are missing.
 tavrel_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                  qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev
-                 desktop-file-utils clang-format)
+                 desktop-file-utils shared-mime-info libxml2-utils libglib2.0-bin clang-format)
 
 tavrel_install() {
     local missing=()
@@ -17,6 +17,7 @@ tavrel_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# tavrel_build DIR [CMAKE OPTION...]: later options override the default build type.
 tavrel_build() {
     local dir=$1
     shift

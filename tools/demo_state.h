@@ -23,5 +23,8 @@ std::size_t RosterOffset(GameMode game);
 std::vector<std::uint8_t> MakeState(GameMode game);
 
 bool WriteState(const std::string &path, const std::vector<std::uint8_t> &bytes);
+// As WriteState, but only as a new file: when path exists it fails with errno
+// EEXIST and leaves it as it was.
+bool CreateState(const std::string &path, const std::vector<std::uint8_t> &bytes);
 
 } // namespace demo
