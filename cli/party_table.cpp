@@ -18,21 +18,25 @@ std::string Printable(std::string_view text)
     std::string shown;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+        if (byte >= 0x20 && byte < 0x7F && c != '\\')
             shown += c;
-        } else {
-            const char escape[] = {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
-            shown.append(escape, sizeof escape);
-        }
+        else
+            shown += std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
     }
     return shown;
 }
 
 // "#code" for a code without a name (past the table, or one of its blank entries).
+// Appended rather than "#" + text: GCC 12 at -O3 warns falsely (-Wrestrict)
+// about a string put in front of a temporary one.
 std::string CodeName(std::span<const std::string_view> table, int code)
 {
     const auto name = NameForCode(table, code);
-    return name && !name->empty() ? std::string(*name) : "#" + std::to_string(code);
+    if (name && !name->empty())
+        return std::string(*name);
+    std::string text = "#";
+    text += std::to_string(code);
+    return text;
 }
 
 std::string Number(std::optional<unsigned> value)
