@@ -17,11 +17,12 @@ tavrel_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# tavrel_build DIR [CMAKE OPTION...]: later options override the default build type.
+# tavrel_build DIR [CMAKE OPTION...]: a Release build, as packagers make it,
+# unless an option names another build type.
 tavrel_build() {
     local dir=$1
     shift
-    cmake -S "$tavrel_root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake -S "$tavrel_root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
     cmake --build "$dir"
 }
 
