@@ -3,6 +3,7 @@
 #include "cli/exit_codes.h"
 #include "cli/number_text.h"
 #include "cli/read_only_file_system.h"
+#include "cli/reason_messenger.h"
 #include "savefile/messenger.h"
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
@@ -12,7 +13,8 @@ int RunFind(const std::string &file, const std::string &name, Messenger &messeng
 {
     SaveImage image;
     ReadOnlyFileSystem files;
-    if (!LoadImage(image, messenger, file, files).ok())
+    ReasonMessenger told(messenger);
+    if (!told.Tell(LoadImage(image, told, file, files)).ok())
         return kExitFileFailed;
     const std::span<const std::uint8_t> bytes = ScanRange(image);
     std::optional<std::size_t> hit = FindName(bytes, name, 0);

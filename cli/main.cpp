@@ -9,10 +9,16 @@
 #include "cli/set_command.h"
 #include "cli/show_command.h"
 #include "cli/stderr_messenger.h"
+#include "cli/stdout_buffer.h"
+#include "core/version.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -23,8 +29,7 @@ struct Requests
     std::string find_file;
     std::string find_name;
     SetRequest set;
-    std::vector<std::string> repair_files;
-    LocationOptions repair_location;
+    RepairRequest repair;
 };
 
 // CLI11 reports in several lines; scripts read one line per problem.
@@ -120,20 +125,47 @@ void AddSet(CLI::App &app, SetRequest &set)
                     "  tavrel-cli set slot.gs1 Max --game sf1 \"item1=Power Potion\"");
 }
 
-void AddRepairs(CLI::App &app, Requests &requests, Repair &chosen)
+void AddRepairs(CLI::App &app, RepairRequest &request)
 {
     for (const RepairCommand &repair : RepairCommands()) {
         const std::string name(repair.name);
         CLI::App *command = app.add_subcommand(name, std::string(repair.description));
-        command->add_option("FILE", requests.repair_files, "Save states")->required();
-        AddLocationOptions(*command, requests.repair_location);
-        command->callback([&chosen, which = repair.repair] { chosen = which; });
+        command->add_option("FILE", request.files, "Save states")->required();
+        AddLocationOptions(*command, request.location);
+        command->add_flag("--dry-run", request.dry_run, "Print the changed bytes, write nothing");
+        command->callback([&request, which = repair.repair] { request.repair = which; });
         command->footer("Examples:\n  tavrel-cli " + name + " slot.gs0 slot.gs1\n  tavrel-cli " +
-                        name + " --game sf1 saves/*.gs0");
+                        name + " --game sf1 saves/*.gs0\n  tavrel-cli " + name +
+                        " slot.gs0 --dry-run");
     }
 }
 
-int Run(const CLI::App &app, const Requests &requests, Repair repair, StderrMessenger &messenger,
+// The first word that is not an option names the command; CLI11 would only
+// call it an unexpected argument.
+std::optional<std::string> UnknownCommand(const CLI::App &app, int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.starts_with('-'))
+            continue;
+        const auto named = [&word](const CLI::App *command) { return command->check_name(word); };
+        if (app.get_subcommands(named).empty())
+            return word;
+        break;
+    }
+    return std::nullopt;
+}
+
+// Output that did not reach its file (a full disk, a closed pipe) fails the run.
+int FinishOutput(int status, int error)
+{
+    if (error == 0)
+        return status;
+    std::fprintf(stderr, "tavrel-cli: error writing the output: %s\n", std::strerror(error));
+    return status == kExitOk ? kExitFileFailed : status;
+}
+
+int Run(const CLI::App &app, const Requests &requests, StderrMessenger &messenger,
         const ProgramSettings &settings)
 {
     if (app.got_subcommand("show"))
@@ -144,31 +176,34 @@ int Run(const CLI::App &app, const Requests &requests, Repair repair, StderrMess
         return RunSet(requests.set, settings, messenger, std::cout);
     if (app.got_subcommand("offsets"))
         return RunOffsets(settings, std::cout);
-    return RunRepair(repair, requests.repair_files, requests.repair_location, settings, messenger,
-                     std::cout);
+    return RunRepair(requests.repair, settings, messenger, std::cout);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int RunProgram(int argc, char **argv)
 {
-    std::ios::sync_with_stdio(false);
     CLI::App app("Shows and changes the party in Shining Force and Shining Force II save states.",
                  "tavrel-cli");
     app.failure_message(OneLine);
     app.require_subcommand(1);
     app.footer("The offset table and the default name come from the editor's offset.cvn and\n"
-               "tavrel.cvn beside this program; they are only read.\n"
-               "Exit status: 0 done, 1 a file failed, 2 usage error.\n"
+               "tavrel.cvn, beside this program when they may be written there, else in\n"
+               "$XDG_CONFIG_HOME/tavrel (~/.config/tavrel); they are only read.\n"
+               "Exit status: 0 done, 1 a file (or the output) failed, 2 usage error.\n"
                "Run tavrel-cli COMMAND --help for the examples of each command.");
+    app.set_version_flag("--version", "tavrel-cli " + std::string(kTavrelVersion),
+                         "Print the version and exit");
     Requests requests;
-    Repair repair = Repair::All;
     AddShow(app, requests.show);
     AddFind(app, requests);
     AddSet(app, requests.set);
-    AddRepairs(app, requests, repair);
+    AddRepairs(app, requests.repair);
     app.add_subcommand("offsets", "Print the offset table as the Add an Offset list shows it")
         ->footer("Example:\n  tavrel-cli offsets");
+    if (const std::optional<std::string> unknown = UnknownCommand(app, argc, argv)) {
+        std::fprintf(stderr, "tavrel-cli: unknown command '%s'; see tavrel-cli --help\n",
+                     unknown->c_str());
+        return kExitUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &error) {
@@ -176,5 +211,17 @@ int main(int argc, char **argv)
     }
     StderrMessenger messenger;
     const ProgramSettings settings = ReadProgramSettings(ProgramDirectory(argv[0]));
-    return Run(app, requests, repair, messenger, settings);
+    return Run(app, requests, messenger, settings);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    StdoutBuffer output;
+    std::streambuf *const standard = std::cout.rdbuf(&output);
+    const int status = RunProgram(argc, argv);
+    std::cout.flush();
+    std::cout.rdbuf(standard);
+    return FinishOutput(status, output.Error());
 }

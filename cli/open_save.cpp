@@ -3,6 +3,7 @@
 #include "cli/number_text.h"
 #include "cli/program_settings.h"
 #include "cli/read_only_file_system.h"
+#include "cli/reason_messenger.h"
 #include "cli/silent_roster_view.h"
 #include "core/party_check.h"
 #include "savefile/messenger.h"
@@ -13,10 +14,11 @@ namespace {
 
 bool Load(SaveImage &image, Messenger &messenger, const std::string &path, SaveAccess access)
 {
+    ReasonMessenger told(messenger);
     if (access == SaveAccess::ReadWrite)
-        return LoadImage(image, messenger, path).ok();
+        return told.Tell(LoadImage(image, told, path)).ok();
     ReadOnlyFileSystem files;
-    return LoadImage(image, messenger, path, files).ok();
+    return told.Tell(LoadImage(image, told, path, files)).ok();
 }
 
 std::string Quoted(std::string_view text)
@@ -131,5 +133,6 @@ std::optional<Session> OpenSave(const std::string &path, SaveAccess access,
 
 bool WriteSave(const Session &save, Messenger &messenger, FileSystem &files)
 {
-    return WriteImage(save.image, messenger, *save.image.path, files).ok();
+    ReasonMessenger told(messenger);
+    return told.Tell(WriteImage(save.image, told, *save.image.path, files)).ok();
 }

@@ -27,10 +27,16 @@ std::string Printable(std::string_view text)
 }
 
 // "#code" for a code without a name (past the table, or one of its blank entries).
+// Appended rather than "#" + text: GCC 12 at -O3 warns falsely (-Wrestrict)
+// about a string put in front of a temporary one.
 std::string CodeName(std::span<const std::string_view> table, int code)
 {
     const auto name = NameForCode(table, code);
-    return name && !name->empty() ? std::string(*name) : "#" + std::to_string(code);
+    if (name && !name->empty())
+        return std::string(*name);
+    std::string text = "#";
+    text += std::to_string(code);
+    return text;
 }
 
 std::string Number(std::optional<unsigned> value)

@@ -2,6 +2,7 @@
 
 #include "settings/command_line.h"
 #include "settings/settings_flags.h"
+#include "settings/settings_location.h"
 #include "settings/settings_stream.h"
 
 #include <system_error>
@@ -50,11 +51,12 @@ fs::path ProgramDirectory(const char *argv0)
     return fs::path(DirectoryOfPath(argv0 ? argv0 : ""));
 }
 
-ProgramSettings ReadProgramSettings(const fs::path &directory)
+ProgramSettings ReadProgramSettings(const fs::path &program_directory)
 {
     ProgramSettings settings;
     RegisterBuiltInOffsets(settings.offsets);
-    ReadSettingsFile(directory / kSettingsFileName, settings);
-    ReadOffsetsFile(directory / kOffsetsFileName, settings.offsets);
+    const std::string folder = SettingsFolder(program_directory.string());
+    ReadSettingsFile(SettingsFilePath(folder, kSettingsFileName), settings);
+    ReadOffsetsFile(SettingsFilePath(folder, kOffsetsFileName), settings.offsets);
     return settings;
 }

@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <string>
 
-// What the command line takes from the editor's files in the program
-// directory: the game it starts in, the name it searches for and the offset
-// table. The files are only read; a missing one is not created.
+// What the command line takes from the editor's files, wherever the editor
+// keeps them for this program directory (settings/settings_location.h): the
+// game it starts in, the name it searches for and the offset table. The files
+// are only read; a missing one (or folder) is not created.
 struct ProgramSettings
 {
     GameMode game = GameMode::ShiningForce2; // Shining Force when STARTSF is present
@@ -20,4 +21,4 @@ struct ProgramSettings
 // The folder of the running executable, where the editor keeps its files.
 std::filesystem::path ProgramDirectory(const char *argv0);
 
-ProgramSettings ReadProgramSettings(const std::filesystem::path &directory);
+ProgramSettings ReadProgramSettings(const std::filesystem::path &program_directory);

@@ -67,15 +67,16 @@ std::vector<std::size_t> RepairedRosters(const Session &save, const LocationOpti
     return bases;
 }
 
-// Repairs the roster at base and counts what changed.
-RepairCounts RepairRoster(Repair repair, Session &save, std::size_t base)
+// Repairs the roster at base; gives the bytes that changed, at their offsets
+// from base.
+std::vector<ByteChange> RepairRoster(Repair repair, Session &save, std::size_t base)
 {
     Roster roster;
     roster.base = base;
     const std::span<std::uint8_t> records = *RosterSpan(save.image, roster, save.game);
     const std::vector<std::uint8_t> before(records.begin(), records.end());
     ApplyRepair(repair, save.game, records);
-    return Count(ChangedBytes(before, records), ProfileFor(save.game).record_size);
+    return ChangedBytes(before, records);
 }
 
 std::string Plural(std::size_t count, std::string_view noun)
@@ -97,22 +98,39 @@ std::string Report(const std::string &file, const RepairCommand &command, Repair
            std::string(command.tail) + " (" + Plural(counts.bytes, "byte") + " changed)\n";
 }
 
-// The repaired image goes back to disk only when a byte changed.
-std::optional<Outcome> RepairFile(Repair repair, const std::string &file,
-                                  const LocationOptions &location, const ProgramSettings &settings,
-                                  StderrMessenger &messenger, BatchedFileSystem &files)
+// "slot.gs0: 10C84: 00 -> 03" for each byte, at its offset in the file.
+std::string DryRunReport(const std::string &file, const std::vector<ByteChange> &changes,
+                         std::size_t roster_base)
 {
-    std::optional<Session> save =
-        OpenSave(file, SaveAccess::ReadWrite, settings, location, messenger);
+    std::string report;
+    for (ByteChange change : changes) {
+        change.offset += roster_base;
+        report += file + ": " + FormatByteChange(change) + '\n';
+    }
+    return report;
+}
+
+// The repaired image goes back to disk only when a byte changed.
+std::optional<Outcome> RepairFile(const RepairRequest &request, const std::string &file,
+                                  const ProgramSettings &settings, StderrMessenger &messenger,
+                                  BatchedFileSystem &files)
+{
+    const SaveAccess access = request.dry_run ? SaveAccess::ReadOnly : SaveAccess::ReadWrite;
+    std::optional<Session> save = OpenSave(file, access, settings, request.location, messenger);
     if (!save)
         return std::nullopt;
     RepairCounts counts;
-    for (std::size_t base : RepairedRosters(*save, location)) {
-        const RepairCounts slot = RepairRoster(repair, *save, base);
+    std::string dry_run;
+    for (std::size_t base : RepairedRosters(*save, request.location)) {
+        const std::vector<ByteChange> changes = RepairRoster(request.repair, *save, base);
+        const RepairCounts slot = Count(changes, ProfileFor(save->game).record_size);
         counts.characters += slot.characters;
         counts.bytes += slot.bytes;
+        dry_run += DryRunReport(file, changes, base);
     }
-    Outcome outcome{.file = file, .report = Report(file, CommandFor(repair), counts)};
+    if (request.dry_run)
+        return Outcome{.file = file, .report = dry_run};
+    Outcome outcome{.file = file, .report = Report(file, CommandFor(request.repair), counts)};
     if (counts.bytes != 0) {
         outcome.rename = files.HeldRenames();
         if (!WriteSave(*save, messenger, files))
@@ -128,15 +146,14 @@ std::span<const RepairCommand> RepairCommands()
     return kRepairCommands;
 }
 
-int RunRepair(Repair repair, const std::vector<std::string> &files, const LocationOptions &location,
-              const ProgramSettings &settings, StderrMessenger &messenger, std::ostream &out)
+int RunRepair(const RepairRequest &request, const ProgramSettings &settings,
+              StderrMessenger &messenger, std::ostream &out)
 {
     BatchedFileSystem disk;
     std::vector<Outcome> outcomes;
     bool all_done = true;
-    for (const std::string &file : files) {
-        std::optional<Outcome> outcome =
-            RepairFile(repair, file, location, settings, messenger, disk);
+    for (const std::string &file : request.files) {
+        std::optional<Outcome> outcome = RepairFile(request, file, settings, messenger, disk);
         if (outcome)
             outcomes.push_back(std::move(*outcome));
         all_done = outcome.has_value() && all_done;

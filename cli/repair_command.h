@@ -26,8 +26,18 @@ struct RepairCommand
 // One per repair, in the order of the enum.
 std::span<const RepairCommand> RepairCommands();
 
-// Runs the repair over every file in turn and prints what it changed in each.
-// A file that cannot be loaded, located or written is told on stderr and
-// skipped; the others are still done.
-int RunRepair(Repair repair, const std::vector<std::string> &files, const LocationOptions &location,
-              const ProgramSettings &settings, StderrMessenger &messenger, std::ostream &out);
+struct RepairRequest
+{
+    Repair repair = Repair::All;
+    std::vector<std::string> files;
+    LocationOptions location;
+    bool dry_run = false;
+};
+
+// Runs the repair over every file in turn and prints what it changed in each;
+// with dry_run, opens each file read-only and prints the bytes that would
+// change ("slot.gs0: 10C84: 00 -> 03") instead of writing them. A file that
+// cannot be loaded, located or written is told on stderr and skipped; the
+// others are still done.
+int RunRepair(const RepairRequest &request, const ProgramSettings &settings,
+              StderrMessenger &messenger, std::ostream &out);

@@ -1,4 +1,4 @@
-// The path operations and the command-line tokenizer over any bytes: paths
+// The path operations and the editor's argument reader over any bytes: paths
 // come from dialogs, the recent list, drops and the command line.
 #include "fuzz/fuzz_check.h"
 #include "savefile/offset_table.h"
@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,20 +60,22 @@ void CheckTail(const std::string &text, const std::string &tail)
     FuzzCheck(EndsWithText(text, tail) == expected, "EndsWithText folds ASCII letters only");
 }
 
-void CheckCommandLine(const std::string &line)
+// The path as an argument of the editor, and made absolute against a folder.
+void CheckCommandLine(const std::string &path, const std::string &folder)
 {
-    CommandLine tokens(line);
-    std::size_t count = 0, characters = 0;
-    while (const std::optional<std::string> token = tokens.NextCommandLineToken()) {
-        characters += token->size();
-        FuzzCheck(++count <= line.size(), "every token uses up at least one character");
-        FuzzCheck(line.find(*token) != std::string::npos, "a token is part of the line");
+    const std::vector<std::string> arguments{"--open", path, path};
+    const EditorArguments read = ReadEditorArguments(arguments);
+    FuzzCheck(!read.files.empty() && read.files.front() == path, "--open takes the next whole");
+    const std::string absolute = AbsolutePath(path, folder);
+    if (path.empty() || path.front() == '/' || folder.empty()) {
+        FuzzCheck(absolute == path, "only a relative path against a folder changes");
+    } else {
+        FuzzCheck(absolute.starts_with(folder), "a relative path goes after the folder");
+        FuzzCheck(absolute.size() <= folder.size() + path.size() + 1, "nothing is added");
     }
-    FuzzCheck(characters <= line.size(), "tokens never hold more than the line");
-    const std::string directory = ProgramDirectoryFromCommandLine(line);
-    FuzzCheck(directory.size() <= line.size(), "program directory within the line");
-    const std::string folder = DirectoryOfPath(line);
-    FuzzCheck(line.compare(0, folder.size(), folder) == 0, "directory is a prefix of the path");
+    const std::string directory = DirectoryOfPath(path);
+    FuzzCheck(path.compare(0, directory.size(), directory) == 0,
+              "directory is a prefix of the path");
 }
 
 } // namespace
@@ -85,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CheckExtension(path);
     CheckBaseName(path);
     CheckTail(path, tail);
-    CheckCommandLine(path);
+    CheckCommandLine(path, "/" + tail);
 
     const std::string extension = FileExtension(path).value_or("");
     const bool matches = PatternMatches(extension, tail);

@@ -79,7 +79,6 @@ void CheckLimits(const Loaded &loaded)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const std::filesystem::path start = std::filesystem::current_path();
     const std::filesystem::path directory = ProgramDirectory();
     // One input feeds both files: settings keys and TYPE_OFF lists meet in both.
     WriteFile(directory / kSettingsFileName, data, size);
@@ -102,7 +101,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FuzzCheck(second.game == (keeps_game ? first.game : GameMode::ShiningForce2),
               "game reads back");
     FuzzCheck(SameOffsets(second.offsets, first.offsets), "user offsets read back");
-    // Loading entered the program directory; libFuzzer's own paths may be relative.
-    std::filesystem::current_path(start);
     return 0;
 }

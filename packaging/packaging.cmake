@@ -2,7 +2,7 @@
 # that folder (`cpack -G TGZ`, or the package target). The folder runs from
 # wherever it is copied: the programs link our code statically and need only
 # the system's Qt 6. The editor writes its settings files beside its own
-# executable, so the folder must belong to its user.
+# executable when its user may write them there, else in ~/.config/tavrel.
 
 # The programs themselves are installed by app/ and cli/.
 install(TARGETS tavrel-make-demo RUNTIME DESTINATION bin)

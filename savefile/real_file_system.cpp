@@ -68,9 +68,18 @@ bool IsRegularFile(const std::string &path)
 
 std::FILE *RealFileSystem::OpenForUpdate(const std::string &path)
 {
-    if (!IsRegularFile(path))
+    return OpenPlainFile(path, "r+b");
+}
+
+std::FILE *RealFileSystem::OpenPlainFile(const std::string &path, const char *mode)
+{
+    if (!IsRegularFile(path)) {
+        std::error_code ec;
+        if (fs::is_directory(path, ec))
+            errno = EISDIR;
         return nullptr;
-    std::FILE *file = std::fopen(path.c_str(), "r+b");
+    }
+    std::FILE *file = std::fopen(path.c_str(), mode);
     // Unbuffered: reads go straight into the image, with no stdio copy.
     if (file)
         std::setvbuf(file, nullptr, _IONBF, 0);

@@ -26,6 +26,11 @@ public:
     bool CopyPermissions(const std::string &from, const std::string &to) override;
     bool Rename(const std::string &from, const std::string &to) override;
     void Remove(const std::string &path) override;
+
+protected:
+    // Opens path in this stdio mode, unbuffered, when it names a plain file;
+    // otherwise null, with errno saying why (EISDIR for a folder).
+    static std::FILE *OpenPlainFile(const std::string &path, const char *mode);
 };
 
 // The real file system, for callers that are not handed another.

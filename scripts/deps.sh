@@ -2,7 +2,7 @@
 # build needs, and only those that are missing.
 tavrel_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                  qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev zlib1g-dev
-                 desktop-file-utils clang-format)
+                 desktop-file-utils shared-mime-info libxml2-utils libglib2.0-bin clang-format)
 
 tavrel_install() {
     local missing=()
@@ -17,10 +17,12 @@ tavrel_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# tavrel_build DIR [CMAKE OPTION...]: a Release build, as packagers make it,
+# unless an option names another build type.
 tavrel_build() {
     local dir=$1
     shift
-    cmake -S "$tavrel_root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake -S "$tavrel_root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
     cmake --build "$dir"
 }
 

@@ -63,6 +63,7 @@ emu_build_game_roms() {
     cmake --build "$build" --target tavrel-make-demo
     local game
     for game in sf1 sf2; do
+        rm -f "$emu_out/demo-$game.gs0"
         "$build/bin/tavrel-make-demo" "$emu_out/demo-$game.gs0" "$game"
         emu_tool images "$game" "$emu_out/demo-$game.gs0" "$emu_out/$game"
         emu_assemble "$emu_out/tavrel-$game.bin" "$emu_out/$game"

@@ -1,27 +1,50 @@
 #include "settings/command_line.h"
 
+#include "savefile/path_ops.h"
+
 #include <algorithm>
 
-CommandLine::CommandLine(std::string_view text)
-    : text_(text)
+namespace {
+
+constexpr std::string_view kOpenOption = "--open";
+constexpr std::string_view kOpenedEnding = "gme";
+
+} // namespace
+
+EditorArguments ReadEditorArguments(std::span<const std::string> arguments)
 {
+    EditorArguments read;
+    bool openNext = false;
+    for (const std::string &argument : arguments) {
+        if (openNext || EndsWithText(argument, kOpenedEnding))
+            read.files.push_back(argument);
+        else if (argument == "--help" || argument == "-h")
+            read.help = true;
+        else if (argument == "--version")
+            read.version = true;
+        openNext = !openNext && argument == kOpenOption;
+    }
+    return read;
 }
 
-std::optional<std::string> CommandLine::NextCommandLineToken()
+std::string AbsolutePath(std::string_view path, std::string_view folder)
 {
-    if (position_ >= text_.size())
-        return std::nullopt;
-    const bool quoted = text_[position_] == '"';
-    if (quoted)
-        ++position_;
-    const std::size_t begin = position_;
-    position_ = std::min(text_.find(quoted ? '"' : ' ', begin), text_.size());
-    std::string token = text_.substr(begin, position_ - begin);
-    if (quoted && position_ < text_.size())
-        ++position_; // the closing quote
-    if (position_ < text_.size())
-        ++position_; // the separating space, or whatever follows a closing quote
-    return token;
+    if (path.empty() || path.front() == '/' || folder.empty())
+        return std::string(path);
+    std::string joined(folder);
+    for (std::size_t begin = 0; begin < path.size();) {
+        const std::size_t end = std::min(path.find('/', begin), path.size());
+        const std::string_view piece = path.substr(begin, end - begin);
+        if (!piece.empty() && piece != ".") {
+            if (joined.empty() || joined.back() != '/')
+                joined += '/';
+            joined += piece;
+        }
+        begin = end + 1;
+    }
+    if (path.back() == '/' && joined.back() != '/')
+        joined += '/';
+    return joined;
 }
 
 std::string DirectoryOfPath(std::string_view path)
@@ -31,11 +54,4 @@ std::string DirectoryOfPath(std::string_view path)
             return std::string(path.substr(0, i));
     }
     return {};
-}
-
-std::string ProgramDirectoryFromCommandLine(std::string_view command_line)
-{
-    CommandLine tokens(command_line);
-    const std::optional<std::string> program = tokens.NextCommandLineToken();
-    return program ? DirectoryOfPath(*program) : std::string();
 }

@@ -1,32 +1,31 @@
 #pragma once
 
-#include <cstddef>
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// Splits a process command line into arguments, one per call, the way the
-// Windows build reads GetCommandLineA: a token that starts with '"' runs to the
-// next '"' (or the end) and the character right after the closing quote is
-// passed over; any other token ends at the next space. So two spaces give an
-// empty token between them and a leading space gives an empty first token.
-// The line is copied whole, whatever its length.
-class CommandLine
+// What the editor's arguments ask for. Each argument is taken whole, as the
+// system hands it over: any bytes, quotes and spaces included.
+struct EditorArguments
 {
-public:
-    explicit CommandLine(std::string_view text);
-
-    // The next token, or none once the whole line has been read.
-    std::optional<std::string> NextCommandLineToken();
-
-private:
-    std::string text_;
-    std::size_t position_ = 0;
+    bool help = false;              // --help or -h
+    bool version = false;           // --version
+    std::vector<std::string> files; // to open, in the order given
 };
+
+// Reads the arguments that follow the program's own name. An argument whose
+// name ends in "gme" (in any letter case) is a file to open; "--open PATH"
+// opens a file of any name, so the argument after it is never an option.
+// Anything else is passed over.
+EditorArguments ReadEditorArguments(std::span<const std::string> arguments);
+
+// The path as seen from folder: an absolute path (or any path, when folder is
+// empty) as it is, a relative one after folder, without the "." pieces and doubled separators that
+// add nothing.
+// ".." pieces stay, since a symbolic link may stand before them.
+std::string AbsolutePath(std::string_view path, std::string_view folder);
 
 // The path cut before its last '\' or '/'; empty when there is none. The first
 // character is never taken as a separator.
 std::string DirectoryOfPath(std::string_view path);
-
-// The directory of the program's own file, named by the first token.
-std::string ProgramDirectoryFromCommandLine(std::string_view command_line);

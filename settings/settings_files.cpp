@@ -1,14 +1,14 @@
 #include "settings/settings_files.h"
 
 #include "settings/settings_flags.h"
+#include "settings/settings_location.h"
 #include "settings/settings_stream.h"
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -61,12 +61,42 @@ std::optional<std::string> OffsetItem(const OffsetEntry &entry)
     return line;
 }
 
-void EnterProgramDirectory(const SettingsStream &stream)
+// The path of one settings file, its folder created when missing.
+std::string SettingsPath(const SettingsStream &stream, std::string_view name)
 {
-    if (!stream.ProgramDirectory())
-        return;
-    std::error_code ignored;
-    std::filesystem::current_path(*stream.ProgramDirectory(), ignored);
+    const std::string folder = SettingsFolder(stream.ProgramDirectory().value_or(""));
+    CreateSettingsFolder(folder);
+    return SettingsFilePath(folder, name);
+}
+
+bool SameEntry(const OffsetEntry &a, const OffsetEntry &b)
+{
+    return a.pattern == b.pattern && a.game == b.game;
+}
+
+const OffsetEntry *FindSame(const OffsetTable &table, const OffsetEntry &entry)
+{
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [&](const OffsetEntry &e) { return SameEntry(e, entry); });
+    return found == table.end() ? nullptr : &*found;
+}
+
+OffsetTable UserEntries(const OffsetTable &table)
+{
+    OffsetTable user;
+    std::copy_if(table.begin(), table.end(), std::back_inserter(user),
+                 [](const OffsetEntry &entry) { return !entry.hard_coded; });
+    return user;
+}
+
+// The user entries of the offsets file as it is now.
+OffsetTable ReadOffsetsFile(const std::string &path)
+{
+    SettingsStream stream;
+    stream.OpenForReading(path);
+    OffsetTable offsets;
+    ReadOffsets(stream, offsets);
+    return offsets;
 }
 
 // Every report counts by its key alone, whatever the form of its line: a
@@ -148,8 +178,7 @@ void ReadOffsets(SettingsStream &stream, OffsetTable &offsets)
 
 void LoadSettings(SettingsStream &stream, Settings &settings, GameMode &game, OffsetTable &offsets)
 {
-    EnterProgramDirectory(stream);
-    stream.OpenForReading(std::string(kSettingsFileName));
+    stream.OpenForReading(SettingsPath(stream, kSettingsFileName));
     ReadSettings(stream, settings, game);
     if (!settings.default_name)
         settings.default_name = std::string(kDefaultName);
@@ -159,17 +188,18 @@ void LoadSettings(SettingsStream &stream, Settings &settings, GameMode &game, Of
 
 void LoadOffsets(SettingsStream &stream, OffsetTable &offsets)
 {
-    EnterProgramDirectory(stream);
-    stream.OpenForReading(std::string(kOffsetsFileName));
-    ReadOffsets(stream, offsets);
+    stream.OpenForReading(SettingsPath(stream, kOffsetsFileName));
+    OffsetTable read;
+    ReadOffsets(stream, read);
     stream.Close();
+    offsets.insert(offsets.end(), read.begin(), read.end());
+    stream.SetFiledOffsets(std::move(read));
 }
 
 void SaveSettings(SettingsStream &stream, const Settings &settings, GameMode game,
                   const OffsetTable &offsets)
 {
-    EnterProgramDirectory(stream);
-    stream.OpenForWriting(std::string(kSettingsFileName));
+    stream.OpenForWriting(SettingsPath(stream, kSettingsFileName));
     stream.WriteEntry(kSettingsHeader);
     stream.WriteLine("");
     WriteFlagGroup(stream, settings.flags & AUTORECENT, "AUTORECENT");
@@ -186,20 +216,38 @@ void SaveSettings(SettingsStream &stream, const Settings &settings, GameMode gam
 
 void SaveOffsets(SettingsStream &stream, const OffsetTable &offsets)
 {
-    EnterProgramDirectory(stream);
-    stream.OpenForWriting(std::string(kOffsetsFileName));
+    const std::string path = SettingsPath(stream, kOffsetsFileName);
+    OffsetTable merged =
+        MergeOffsets(UserEntries(offsets), stream.FiledOffsets(), ReadOffsetsFile(path));
+    stream.OpenForWriting(path);
     stream.WriteLine(kOffsetsHeader);
     stream.WriteLine("");
-    if (!offsets.empty()) {
+    if (!offsets.empty() || !merged.empty()) {
         stream.WriteListPart(kOffsetsKey, SettingsStream::ListOpen);
-        for (const OffsetEntry &entry : offsets) {
-            const std::optional<std::string> item =
-                entry.hard_coded ? std::nullopt : OffsetItem(entry);
-            if (item)
+        for (const OffsetEntry &entry : merged) {
+            if (const std::optional<std::string> item = OffsetItem(entry))
                 stream.WriteListPart(*item, SettingsStream::ListItem);
         }
         stream.WriteListPart("", SettingsStream::ListClose);
         stream.WriteLine("");
     }
     stream.Close();
+    stream.SetFiledOffsets(std::move(merged));
+}
+
+OffsetTable MergeOffsets(const OffsetTable &ours, const OffsetTable &filed,
+                         const OffsetTable &on_disk)
+{
+    OffsetTable merged;
+    for (const OffsetEntry &entry : ours) {
+        const OffsetEntry *before = FindSame(filed, entry);
+        const OffsetEntry *now = FindSame(on_disk, entry);
+        const bool unchanged = before && before->roster_offset == entry.roster_offset;
+        merged.push_back(unchanged && now ? *now : entry);
+    }
+    for (const OffsetEntry &entry : on_disk) {
+        if (!FindSame(merged, entry))
+            merged.push_back(entry);
+    }
+    return merged;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "savefile/offset_table.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // What one ReadEntry met.
@@ -22,7 +25,8 @@ enum class ReadReport : int {
 // written with CR LF on every platform so they stay interchangeable with the
 // ones the Windows build writes; CR LF and LF both read as a line end.
 //
-// The stream also holds the program directory, where both settings files live.
+// The stream also holds the program directory, which decides where both
+// settings files live, and the offsets last filed there.
 class SettingsStream
 {
 public:
@@ -63,6 +67,11 @@ public:
     void SetProgramDirectory(std::optional<std::string_view> directory);
     const std::optional<std::string> &ProgramDirectory() const { return program_directory_; }
 
+    // The user entries of the offsets file as this program last read or wrote
+    // them: a save tells its own changes from another editor's by them.
+    void SetFiledOffsets(OffsetTable offsets) { filed_offsets_ = std::move(offsets); }
+    const OffsetTable &FiledOffsets() const { return filed_offsets_; }
+
 private:
     struct FileCloser
     {
@@ -84,4 +93,5 @@ private:
     std::string key_;
     int item_counter_ = 0;
     std::optional<std::string> program_directory_;
+    OffsetTable filed_offsets_;
 };

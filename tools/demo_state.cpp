@@ -271,13 +271,27 @@ std::vector<std::uint8_t> MakeDump(GameMode game)
     return bytes;
 }
 
-bool WriteState(const std::string &path, const std::vector<std::uint8_t> &bytes)
+namespace {
+
+bool Write(const std::string &path, const std::vector<std::uint8_t> &bytes, const char *mode)
 {
-    std::FILE *file = std::fopen(path.c_str(), "wb");
+    std::FILE *file = std::fopen(path.c_str(), mode);
     if (!file)
         return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
+} // namespace
+
+bool WriteState(const std::string &path, const std::vector<std::uint8_t> &bytes)
+{
+    return Write(path, bytes, "wb");
+}
+
+bool CreateState(const std::string &path, const std::vector<std::uint8_t> &bytes)
+{
+    return Write(path, bytes, "wbx");
 }
 
 } // namespace demo

@@ -27,5 +27,8 @@ std::vector<std::uint8_t> MakeState(GameMode game);
 std::vector<std::uint8_t> MakeDump(GameMode game);
 
 bool WriteState(const std::string &path, const std::vector<std::uint8_t> &bytes);
+// As WriteState, but only as a new file: when path exists it fails with errno
+// EEXIST and leaves it as it was.
+bool CreateState(const std::string &path, const std::vector<std::uint8_t> &bytes);
 
 } // namespace demo

@@ -51,9 +51,6 @@ constexpr std::array kShiningForce2Controls{
 // corner, is lifted by this much to stand in for the caption and menu bars.
 constexpr int kCaptionAndMenuLift = 40;
 
-constexpr std::string_view kOpenedEnding = "gme";
-constexpr std::string_view kOpenOption = "--open";
-
 FileChooserRequest ChooserRequest(const FileDialogRequest &request)
 {
     return {
@@ -120,10 +117,12 @@ const MainDialog::Route MainDialog::kRoutes[] = {
     {ids::kHealAll, ids::kAllOfTheAbove, &MainDialog::AffectAllChosen},
 };
 
-MainDialog::MainDialog(EditorState &state, Prompter &prompter, std::string commandLine)
+MainDialog::MainDialog(EditorState &state, Prompter &prompter, std::vector<std::string> arguments,
+                       std::string startFolder)
     : state_(state)
     , prompter_(prompter)
-    , commandLine_(std::move(commandLine))
+    , arguments_(std::move(arguments))
+    , startFolder_(std::move(startFolder))
     , window_(*FindDialogTemplate(kMainDialogTemplate))
     , messenger_(prompter, &window_)
     , recentMenu_(window_)
@@ -274,21 +273,9 @@ void MainDialog::SetTypingLimits()
 
 void MainDialog::OpenCommandLineFiles()
 {
-    CommandLine line(commandLine_);
-    line.NextCommandLineToken(); // the program's own path
-    // "--open PATH" opens a file of any name: a file manager passes the save
-    // state the user double-clicked that way.
-    bool openNext = false;
-    while (const std::optional<std::string> argument = line.NextCommandLineToken()) {
-        if (!openNext && *argument == kOpenOption) {
-            openNext = true;
-            continue;
-        }
-        if (openNext || EndsWithText(*argument, kOpenedEnding)) {
-            FileCommandContext context = FileContext();
-            OpenSnapSave(context, *argument);
-        }
-        openNext = false;
+    for (const std::string &file : ReadEditorArguments(arguments_).files) {
+        FileCommandContext context = FileContext();
+        OpenSnapSave(context, AbsolutePath(file, startFolder_));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <string>
+#include <vector>
 
 class Prompter;
 struct EditorState;
@@ -24,9 +25,11 @@ struct EditorState;
 class MainDialog : public RosterView, public FileHost
 {
 public:
-    // commandLine: the program's own path followed by its arguments, as the
-    // settings' tokenizer reads it.
-    MainDialog(EditorState &state, Prompter &prompter, std::string commandLine);
+    // arguments: the program's arguments after its own name, each as the
+    // system handed it over; the files they name are opened at start-up, a
+    // relative path taken as seen from startFolder.
+    MainDialog(EditorState &state, Prompter &prompter, std::vector<std::string> arguments,
+               std::string startFolder);
 
     // Initialises the window and runs it modally until the user exits.
     int Run();
@@ -99,7 +102,8 @@ private:
 
     EditorState &state_;
     Prompter &prompter_;
-    std::string commandLine_;
+    std::vector<std::string> arguments_;
+    std::string startFolder_;
     DialogWindow window_;
     PrompterMessenger messenger_;
     RecentSubmenu recentMenu_;

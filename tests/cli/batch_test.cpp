@@ -93,6 +93,50 @@ TEST_F(BatchTest, RepairsFollowTheChosenGame)
     EXPECT_EQ(dir.Read("slot.gs1")[kSfRoster + 3 * kSfRecordSize + 27], 0x02);
 }
 
+// "a.gs0: 10C87: 01 -> 18" for each byte that differs.
+std::vector<std::string> ChangeLines(const std::string &file,
+                                     const std::vector<std::uint8_t> &before,
+                                     const std::vector<std::uint8_t> &after)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::vector<std::string> lines;
+    for (std::size_t offset = 0; offset < before.size(); ++offset) {
+        if (before[offset] == after[offset])
+            continue;
+        std::string hex;
+        for (std::size_t rest = offset; rest != 0 || hex.empty(); rest /= 16)
+            hex.insert(hex.begin(), kDigits[rest % 16]);
+        const auto byte = [](std::uint8_t value) {
+            return std::string{kDigits[value >> 4], kDigits[value & 0xF]};
+        };
+        lines.push_back(file + ": " + hex + ": " + byte(before[offset]) + " -> " +
+                        byte(after[offset]));
+    }
+    return lines;
+}
+
+// A dry run names every byte the repair then changes, and changes none itself.
+TEST_F(BatchTest, DryRunPrintsTheBytesTheRepairWouldChange)
+{
+    for (const char *repair : {"heal", "fix", "prepare", "all"}) {
+        SCOPED_TRACE(repair);
+        dir.Write("a.gs0", Damaged());
+        dir.Write("c.gs0", Sf2State());
+        const CliResult dry = RunCli({repair, "a.gs0", "b.gs0", "c.gs0", "--dry-run"}, dir.Path());
+        EXPECT_EQ(dry.exit_code, 1);
+        EXPECT_EQ(Lines(dry.err).size(), 1u) << dry.err;
+        EXPECT_EQ(dir.Read("a.gs0"), Damaged());
+        EXPECT_EQ(dir.Read("c.gs0"), Sf2State());
+
+        ASSERT_EQ(RunCli({repair, "a.gs0", "c.gs0"}, dir.Path()).exit_code, 0);
+        std::vector<std::string> expected = ChangeLines("a.gs0", Damaged(), dir.Read("a.gs0"));
+        const std::vector<std::string> whole = ChangeLines("c.gs0", Sf2State(), dir.Read("c.gs0"));
+        expected.insert(expected.end(), whole.begin(), whole.end());
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(Lines(dry.out), expected);
+    }
+}
+
 TEST_F(BatchTest, AFileThatCannotBeWrittenIsSkippedUnchanged)
 {
     for (int attempt = 0; attempt < 100; ++attempt)
@@ -101,8 +145,9 @@ TEST_F(BatchTest, AFileThatCannotBeWrittenIsSkippedUnchanged)
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, "c.gs0: healed 0 characters (0 bytes changed)\n");
     EXPECT_EQ(Lines(result.err), (std::vector<std::string>{
-                                     "tavrel-cli: Error Saving 'a.gs0'",
-                                     "tavrel-cli: Error Opening 'missing.gs0'",
+                                     "tavrel-cli: Error Saving 'a.gs0': File exists",
+                                     "tavrel-cli: Error Opening 'missing.gs0': No such file or "
+                                     "directory",
                                  }));
     EXPECT_EQ(dir.Read("a.gs0"), Damaged());
 }

@@ -55,17 +55,19 @@ std::filesystem::path BuiltCli()
 }
 
 CliResult RunCli(const std::vector<std::string> &args, const std::filesystem::path &cwd,
-                 const std::filesystem::path &program)
+                 const std::filesystem::path &program, const std::filesystem::path &out)
 {
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    const std::filesystem::path out = CapturePath("out");
+    const std::filesystem::path captured = out.empty() ? CapturePath("out") : out;
     const std::filesystem::path err = CapturePath("err");
     CliResult result;
-    result.exit_code = Spawn(argv, cwd, out, err);
-    result.out = Slurp(out);
+    result.exit_code = Spawn(argv, cwd, captured, err);
+    if (out.empty()) {
+        result.out = Slurp(captured);
+        std::filesystem::remove(captured);
+    }
     result.err = Slurp(err);
-    std::filesystem::remove(out);
     std::filesystem::remove(err);
     return result;
 }

@@ -15,10 +15,12 @@ struct CliResult
 // The tavrel-cli that the build made.
 std::filesystem::path BuiltCli();
 
-// Runs program with args in the folder `cwd`, its output captured; no shell
-// stands between, so arguments reach it exactly as given.
+// Runs program with args in the folder `cwd`, its output captured (or its
+// standard output sent to `out`, such as /dev/full); no shell stands between,
+// so arguments reach it exactly as given.
 CliResult RunCli(const std::vector<std::string> &args, const std::filesystem::path &cwd,
-                 const std::filesystem::path &program = BuiltCli());
+                 const std::filesystem::path &program = BuiltCli(),
+                 const std::filesystem::path &out = {});
 
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string &text);

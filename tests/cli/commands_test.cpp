@@ -1,3 +1,4 @@
+#include "core/version.h"
 #include "tests/cli/cli_process.h"
 #include "tests/cli/demo_files.h"
 #include "tests/common/temp_dir.h"
@@ -143,7 +144,7 @@ TEST_F(CommandsTest, UsageMistakesExitWithTwoAndOneLine)
     Check({
         {{}, 2, "", true, "A subcommand is required"},
         {{"show"}, 2, "", true, "FILE is required"},
-        {{"rename", "slot.gs0"}, 2, "", true, "subcommand"},
+        {{"rename", "slot.gs0"}, 2, "", true, "unknown command 'rename'; see tavrel-cli --help"},
         {{"show", "slot.gs0", "--game", "sf3"}, 2, "", true, "--game"},
         {{"show", "slot.gs0", "--offset", "12G"}, 2, "", true, "not a hexadecimal offset: 12G"},
         {{"show", "slot.gs0", "--offset", "1", "--name", "X"}, 2, "", true, "excludes"},
@@ -216,9 +217,71 @@ TEST_F(CommandsTest, ReadingCommandsWorkOnAReadOnlyFile)
         {{"show", "slot.gs0"}, 0, "slot.gs0: Shining Force II, roster at 10C78\n", false},
         {{"find", "slot.gs0", "BOWIE"}, 0, "10C78\n"},
         {{"set", "slot.gs0", "0", "level=9", "--dry-run"}, 0, "10C83: 05 -> 09\n"},
-        {{"set", "slot.gs0", "0", "level=9"}, 1, "", true, "Error Opening 'slot.gs0'"},
-        {{"heal", "slot.gs0"}, 1, "", true, "Error Opening 'slot.gs0'"},
+        {{"heal", "slot.gs0", "--dry-run"}, 0, ""},
+        {{"set", "slot.gs0", "0", "level=9"},
+         1,
+         "",
+         true,
+         "Error Opening 'slot.gs0': Permission denied"},
+        {{"heal", "slot.gs0"}, 1, "", true, "Error Opening 'slot.gs0': Permission denied"},
     });
+}
+
+// What a user of any Linux command expects of this one, run by run.
+TEST_F(CommandsTest, AnswersAsALinuxCommandDoes)
+{
+    std::filesystem::create_directory(dir.Path() / "folder.gs0");
+    const std::string version = "tavrel-cli " + std::string(kTavrelVersion) + "\n";
+    Check({
+        {{"--version"}, 0, version},
+        {{"shw", "slot.gs0"},
+         2,
+         "",
+         true,
+         "tavrel-cli: unknown command 'shw'; see tavrel-cli --help"},
+        {{"SHOW", "slot.gs0"}, 2, "", true, "unknown command 'SHOW'"},
+        {{"show", "missing.gs0"},
+         1,
+         "",
+         true,
+         "tavrel-cli: Error Opening 'missing.gs0': No such file or directory\n"},
+        {{"find", "folder.gs0", "BOWIE"},
+         1,
+         "",
+         true,
+         "tavrel-cli: Error Opening 'folder.gs0': Is a directory\n"},
+        {{"set", "folder.gs0", "0", "level=1"},
+         1,
+         "",
+         true,
+         "tavrel-cli: Error Opening 'folder.gs0': Is a directory\n"},
+        {{"all", "missing.gs0", "--dry-run"},
+         1,
+         "",
+         true,
+         "tavrel-cli: Error Opening 'missing.gs0': No such file or directory\n"},
+    });
+}
+
+// A full disk or a closed pipe behind the output is a failure, told on stderr.
+TEST_F(CommandsTest, OutputThatCannotBeWrittenFailsTheRun)
+{
+    const std::vector<std::vector<std::string>> runs{
+        {"show", "slot.gs0"}, {"show", "slot.gs0", "--json"},       {"find", "slot.gs0", "BOWIE"},
+        {"offsets"},          {"prepare", "slot.gs0", "--dry-run"}, {"--help"},
+        {"--version"},
+    };
+    for (const std::vector<std::string> &args : runs) {
+        SCOPED_TRACE(Joined(args));
+        const CliResult result = RunCli(args, dir.Path(), BuiltCli(), "/dev/full");
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.err, "tavrel-cli: error writing the output: No space left on device\n");
+    }
+    // The file was written; only the report of it was lost.
+    const CliResult set =
+        RunCli({"set", "slot.gs0", "0", "level=9"}, dir.Path(), BuiltCli(), "/dev/full");
+    EXPECT_EQ(set.exit_code, 1);
+    EXPECT_EQ(dir.Read("slot.gs0")[kSf2Roster + 11], 9);
 }
 
 } // namespace

@@ -219,7 +219,7 @@ TEST_F(SetTest, AFailedWriteLeavesTheFileByteIdentical)
     const CliResult result = RunCli({"set", "slot.gs0", "0", "hp_max=999"}, dir.Path());
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "tavrel-cli: Error Saving 'slot.gs0'\n");
+    EXPECT_EQ(result.err, "tavrel-cli: Error Saving 'slot.gs0': File exists\n");
     EXPECT_EQ(dir.Read("slot.gs0"), Sf2State());
 }
 

@@ -1,8 +1,10 @@
 #include "savefile/offset_table.h"
+#include "tests/common/temp_dir.h"
 #include "tests/packaging/command.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -10,6 +12,7 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -65,14 +68,15 @@ TEST(DesktopEntryTest, StartsTheEditorWithTheFileItIsGiven)
         EXPECT_EQ(keys.contains(key) ? keys.at(key) : "(missing)", value) << key;
 }
 
-TEST(DesktopEntryTest, OffersTheEditorForSaveStatesAndForAnyFile)
+// Offered for any binary file, the editor would open whatever a desktop has no
+// better program for.
+TEST(DesktopEntryTest, OffersTheEditorForSaveStatesOnly)
 {
     const std::set<std::string> declared =
         Captures(ReadText(kMimeTypes), R"(<mime-type type="([^"]+)\")");
     EXPECT_EQ(declared, std::set<std::string>{"application/x-genesis-save-state"});
     const std::set<std::string> offered = Split(EntryKeys(kEntry)["MimeType"], ';');
-    EXPECT_EQ(offered, (std::set<std::string>{"application/x-genesis-save-state",
-                                              "application/octet-stream"}));
+    EXPECT_EQ(offered, std::set<std::string>{"application/x-genesis-save-state"});
 }
 
 // Emulators number their save slots 0 to 9; a '*' of the offset table stands
@@ -97,9 +101,71 @@ TEST(DesktopEntryTest, SaveStateTypeHasTheExtensionsOfTheBuiltInOffsets)
     EXPECT_EQ(Captures(ReadText(kMimeTypes), R"(<glob pattern="([^"]+)\")"), expected);
 }
 
+bool Available(const std::string &tool)
+{
+    return RunCommand("command -v " + tool).status == 0;
+}
+
+TEST(DesktopEntryTest, TheFileTypeIsWellFormedXml)
+{
+    if (!Available("xmllint"))
+        GTEST_SKIP() << "xmllint is not installed (package libxml2-utils)";
+    const CommandResult result = RunCommand("xmllint --noout " + Quoted(kMimeTypes));
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, "");
+}
+
+// The type as a desktop sees it once the shared MIME database holds it: known
+// by extension, by the "GST" a Gens-style state starts with under any name,
+// and shown with the program's icon.
+TEST(DesktopEntryTest, TheFileTypeIsKnownByNameAndByContent)
+{
+    if (!Available("update-mime-database"))
+        GTEST_SKIP() << "update-mime-database is not installed (package shared-mime-info)";
+    TempDir scratch;
+    const fs::path share = scratch.Path() / "share";
+    fs::create_directories(share / "mime/packages");
+    fs::copy_file(kMimeTypes, share / "mime/packages/tavrel-mime.xml");
+    const std::string data = "XDG_DATA_HOME=" + Quoted(share) + " XDG_DATA_DIRS=/usr/share ";
+    const CommandResult update =
+        RunCommand(data + "update-mime-database " + Quoted(share / "mime"));
+    EXPECT_EQ(update.status, 0) << update.output;
+    EXPECT_EQ(update.output, "") << "the database took every rule";
+    EXPECT_EQ(ReadText(share / "mime/icons"), "application/x-genesis-save-state:tavrel\n");
+    // Priority 50, at offset 0 the 3 bytes "GST".
+    EXPECT_NE(
+        ReadText(share / "mime/magic").find("[50:application/x-genesis-save-state]\n>0=\0\3GST\n"s),
+        std::string::npos);
+
+    if (!Available("gio"))
+        GTEST_SKIP() << "gio is not installed (package libglib2.0-bin)";
+    struct Case
+    {
+        std::string name;
+        std::string content;
+        std::string type;
+    };
+    const Case cases[] = {
+        {"state.bin", std::string("GST\x40\xE0", 5) + std::string(64, '\0'),
+         "application/x-genesis-save-state"},
+        {"slot.gs3", std::string(64, '\x11'), "application/x-genesis-save-state"},
+        {"slot.KES", std::string(64, '\x11'), "application/x-genesis-save-state"},
+        {"other.bin", std::string("GS\x01T", 4) + std::string(64, '\0'),
+         "application/octet-stream"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(scratch.Path() / c.name, std::ios::binary) << c.content;
+        const CommandResult info = RunCommand(data + "gio info -a standard::content-type " +
+                                              Quoted(scratch.Path() / c.name));
+        EXPECT_NE(info.output.find("standard::content-type: " + c.type + "\n"), std::string::npos)
+            << info.output;
+    }
+}
+
 TEST(DesktopEntryTest, PassesTheDesktopFileValidator)
 {
-    if (RunCommand("command -v desktop-file-validate").status != 0)
+    if (!Available("desktop-file-validate"))
         GTEST_SKIP() << "desktop-file-validate is not installed (package desktop-file-utils)";
     const CommandResult result = RunCommand("desktop-file-validate " + Quoted(kEntry));
     EXPECT_EQ(result.status, 0) << result.output;

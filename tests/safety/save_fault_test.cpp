@@ -111,11 +111,12 @@ TEST_F(SaveFaultTest, SettingsOnAFullDiskKeepTheirOldFiles)
     stream.SetProgramDirectory(dir.File(""));
     Settings settings;
     settings.default_name = std::string(200, 'n');
+    // Appended, here and below: "/" + text trips a false -Wrestrict of GCC 12 at -O3.
     for (int slot = 0; slot < kRecentSlots; ++slot)
-        settings.recent.slots[slot] = "/" + std::string(250, static_cast<char>('a' + slot));
+        settings.recent.slots[slot] = std::string("/").append(250, static_cast<char>('a' + slot));
     OffsetTable offsets;
     for (int i = 0; i < 100; ++i)
-        AddOffsetEntry(offsets, "p" + std::to_string(i), i, 0, false);
+        AddOffsetEntry(offsets, std::string("p").append(std::to_string(i)), i, 0, false);
     SaveSettings(stream, settings, GameMode::ShiningForce, offsets);
     fs::current_path(start);
 

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -69,12 +70,7 @@ bool operator==(const Loaded &a, const Loaded &b)
 class SettingsInputTest : public ::testing::Test
 {
 protected:
-    SettingsInputTest()
-        : start_(fs::current_path())
-    {
-        stream.SetProgramDirectory(dir.Path().string());
-    }
-    ~SettingsInputTest() override { fs::current_path(start_); }
+    SettingsInputTest() { stream.SetProgramDirectory(dir.Path().string()); }
 
     Loaded Load()
     {
@@ -95,7 +91,6 @@ protected:
             EXPECT_LE(line.size(), 256u) << name; // with its CR
     }
 
-    fs::path start_;
     TempDir dir;
     SettingsStream stream;
 };
@@ -186,7 +181,9 @@ TEST_F(SettingsInputTest, ValuesTheFormatCannotHoldNeverComeBackAsOtherEntries)
     EXPECT_EQ(back.UserOffsets(), (std::vector<std::string>{"*s0 256 0", "zz9 1024 1"}));
 }
 
-TEST_F(SettingsInputTest, AnUnwritableProgramDirectoryStartsWithDefaultsAndKeepsItsFiles)
+// An installed program's folder is not its user's: the settings live in the
+// user's folder, which the first start creates, and come back at the next one.
+TEST_F(SettingsInputTest, AnUnwritableProgramDirectoryKeepsItsFilesAndTheSettingsGoToTheUser)
 {
     if (geteuid() == 0 && !CanDropToNobody())
         GTEST_SKIP() << "running as root without a \"nobody\" user to check as";
@@ -195,21 +192,30 @@ TEST_F(SettingsInputTest, AnUnwritableProgramDirectoryStartsWithDefaultsAndKeeps
                                     fs::perms::group_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
     fs::permissions(dir.Path(), fs::perms::owner_write, fs::perm_options::remove);
+    TempDir home;
+    OpenFolderToNobody(home.Path().string());
+    const fs::path config = home.Path() / "config";
     const std::optional<std::string> result = RunInChild(
         [&] {
-            Loaded loaded = Load();
-            loaded.settings.flags = AUTOSEARCH;
-            Save(loaded);
-            return *loaded.settings.default_name + " " + std::to_string(loaded.settings.flags);
+            setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            Loaded first = Load();
+            first.settings.flags = AUTOSEARCH;
+            first.settings.recent.slots[0] = "/saves/a.gs0";
+            AddOffsetEntry(first.offsets, "zz9", 0x400, 1, false);
+            Save(first);
+            const Loaded next = Load();
+            return std::to_string(first.settings.flags) + " " + std::to_string(next == first);
         },
         ChildUser::AsUnprivileged);
     fs::permissions(dir.Path(), fs::perms::owner_write, fs::perm_options::add);
     ASSERT_TRUE(result);
-    // The readable file counts; the missing offsets file could not be created.
-    EXPECT_EQ(*result, "BOWIE 8");
+    // The program's own file is not read: it is not this user's.
+    EXPECT_EQ(*result, "8 1");
     EXPECT_EQ(dir.ReadText("tavrel.cvn"), "AUTORECENT\r\n");
-    EXPECT_FALSE(fs::exists(dir.Path() / "offset.cvn"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"tavrel.cvn"});
+    EXPECT_EQ(fs::status(config / "tavrel").permissions(), fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_regular_file(config / "tavrel" / "tavrel.cvn"));
+    EXPECT_TRUE(fs::is_regular_file(config / "tavrel" / "offset.cvn"));
 }
 
 } // namespace

@@ -196,8 +196,9 @@ TEST(AddOffsetEntry, KeepsEarlierEntriesInPlace)
 {
     OffsetTable table = BuiltIns();
     OffsetEntry &first = AddOffsetEntry(table, "zs3", 0x2A0, 0, false);
+    // Appended: "p" + text trips a false -Wrestrict of GCC 12 at -O3.
     for (int i = 0; i < 1000; ++i)
-        AddOffsetEntry(table, "p" + std::to_string(i), i, 0, false);
+        AddOffsetEntry(table, std::string("p").append(std::to_string(i)), i, 0, false);
     first.roster_offset = 0x2B0; // changed in place, as the Add an Offset dialog does
     EXPECT_EQ(table[5].roster_offset, 0x2B0);
     EXPECT_EQ(table.back().pattern, "p999");

@@ -3,47 +3,61 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> Tokens(std::string_view text)
-{
-    CommandLine line(text);
-    std::vector<std::string> tokens;
-    while (std::optional<std::string> token = line.NextCommandLineToken())
-        tokens.push_back(*token);
-    return tokens;
-}
-
-const std::string kLongDirectory = "C:\\" + std::string(8990, 'd');
-
-TEST(CommandLineTest, SplitsTokens)
+TEST(CommandLineTest, ReadsFilesAndRequestsFromWholeArguments)
 {
     struct Case
     {
-        std::string text;
-        std::vector<std::string> tokens;
+        std::vector<std::string> arguments;
+        std::vector<std::string> files;
+        bool help = false;
+        bool version = false;
     };
     const Case cases[] = {
-        {"", {}},
-        {"tavrel.exe", {"tavrel.exe"}},
-        {"tavrel.exe a.gme b.gme", {"tavrel.exe", "a.gme", "b.gme"}},
-        {"\"C:\\Program Files\\Tavrel\\tavrel.exe\" \"D:\\my saves\\sf2.GME\" other.gs0",
-         {"C:\\Program Files\\Tavrel\\tavrel.exe", "D:\\my saves\\sf2.GME", "other.gs0"}},
-        {"a  b", {"a", "", "b"}},
-        {" a", {"", "a"}},
-        {"a ", {"a"}},
-        {"\"unclosed quote runs on", {"unclosed quote runs on"}},
-        {"\"a\"xb c", {"a", "b", "c"}},
-        {"\"\" b", {"", "b"}},
-        {"a\"b c", {"a\"b", "c"}},
-        {"\"" + kLongDirectory + "\\tavrel.exe\" x.gme",
-         {kLongDirectory + "\\tavrel.exe", "x.gme"}},
+        {{}, {}},
+        {{"a.gme", "b.GmE", "c.gs0", "gme", "me"}, {"a.gme", "b.GmE", "gme"}},
+        {{"my \"saves\"/x y.gme", "\x80\xFF.gme", ""}, {"my \"saves\"/x y.gme", "\x80\xFF.gme"}},
+        {{"--open", "a.gs0", "b.gs0", "--open", "--open", "--open"}, {"a.gs0", "--open"}},
+        {{"--open", "--help", "--open", "--version"}, {"--help", "--version"}},
+        {{"--help"}, {}, true},
+        {{"a.gme", "-h"}, {"a.gme"}, true},
+        {{"--version", "--open"}, {}, false, true},
+        {{"--HELP", "-help", "--version=1"}, {}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.text.substr(0, 80));
-        EXPECT_EQ(Tokens(c.text), c.tokens);
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const EditorArguments read = ReadEditorArguments(c.arguments);
+        EXPECT_EQ(read.files, c.files);
+        EXPECT_EQ(read.help, c.help);
+        EXPECT_EQ(read.version, c.version);
+    }
+}
+
+TEST(CommandLineTest, AbsolutePath)
+{
+    struct Case
+    {
+        std::string_view path;
+        std::string_view folder;
+        std::string_view absolute;
+    };
+    const Case cases[] = {
+        {"slot.gs0", "/home/me/saves", "/home/me/saves/slot.gs0"},
+        {"./a//b/./c.gme", "/home/me", "/home/me/a/b/c.gme"},
+        {"../up.gme", "/home/me", "/home/me/../up.gme"},
+        {"dir/", "/", "/dir/"},
+        {".", "/home/me", "/home/me"},
+        {"/abs/./x.gme", "/home/me", "/abs/./x.gme"},
+        {"rel.gme", "", "rel.gme"},
+        {"", "/home/me", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(AbsolutePath(c.path, c.folder), c.absolute);
     }
 }
 
@@ -68,28 +82,6 @@ TEST(CommandLineTest, DirectoryOfPath)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(DirectoryOfPath(c.path), c.directory);
-    }
-}
-
-TEST(CommandLineTest, ProgramDirectoryFromCommandLine)
-{
-    struct Case
-    {
-        std::string command_line;
-        std::string directory;
-    };
-    const Case cases[] = {
-        {"\"C:\\Program Files\\Tavrel\\tavrel.exe\" a.gme", "C:\\Program Files\\Tavrel"},
-        {"C:\\Program Files\\Tavrel\\tavrel.exe a.gme", "C:"}, // unquoted: cut at the first space
-        {"/opt/tavrel/bin/tavrel", "/opt/tavrel/bin"},
-        {"tavrel", ""},
-        {" /opt/tavrel/tavrel", ""},
-        {"", ""},
-        {"\"" + kLongDirectory + "\\tavrel.exe\" x.gme", kLongDirectory},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.command_line.substr(0, 80));
-        EXPECT_EQ(ProgramDirectoryFromCommandLine(c.command_line), c.directory);
     }
 }
 

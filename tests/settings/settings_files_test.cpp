@@ -2,11 +2,15 @@
 
 #include "settings/settings_flags.h"
 #include "settings/settings_stream.h"
+#include "tests/common/scoped_env.h"
 #include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -29,8 +33,8 @@ std::string RecentItems(int count)
     return items;
 }
 
-// The program directory is a fresh temporary folder; the process's current
-// directory is put back afterwards.
+// The program directory is a fresh temporary folder, and so is the user's
+// configuration folder; the process's current directory is put back afterwards.
 class SettingsFilesTest : public testing::Test
 {
 protected:
@@ -40,6 +44,9 @@ protected:
         stream.SetProgramDirectory(dir.Path().string());
         RegisterBuiltInOffsets(offsets);
     }
+
+    // Where the files go when they cannot stay beside the program.
+    std::filesystem::path UserFolder() const { return config.Path() / "tavrel"; }
     ~SettingsFilesTest() override { std::filesystem::current_path(start_directory_); }
 
     void Load() { LoadSettings(stream, settings, game, offsets); }
@@ -55,6 +62,8 @@ protected:
 
     std::filesystem::path start_directory_;
     TempDir dir;
+    TempDir config;
+    ScopedEnv config_home{"XDG_CONFIG_HOME", config.Path().string()};
     SettingsStream stream;
     Settings settings;
     GameMode game = GameMode::ShiningForce2;
@@ -224,44 +233,80 @@ TEST_F(SettingsFilesTest, FilesLiveInTheProgramDirectory)
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "tavrel.cvn"));
     EXPECT_FALSE(std::filesystem::exists(elsewhere.Path() / "tavrel.cvn"));
 
-    std::filesystem::current_path(elsewhere.Path());
     Save();
     EXPECT_EQ(dir.ReadText("tavrel.cvn"), std::string(kHeader) + std::string(kBowie));
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(config.Path()));
+    // Relative paths the user gives keep naming files where the program was started.
+    EXPECT_EQ(std::filesystem::current_path(), elsewhere.Path());
 }
 
-TEST_F(SettingsFilesTest, MissingProgramDirectoryUsesTheCurrentOne)
+TEST_F(SettingsFilesTest, NoProgramDirectoryUsesTheCurrentOne)
 {
     TempDir current;
     std::filesystem::current_path(current.Path());
     SettingsStream no_directory;
     LoadSettings(no_directory, settings, game, offsets);
-
-    SettingsStream missing_directory;
-    missing_directory.SetProgramDirectory(dir.File("gone"));
-    SaveSettings(missing_directory, settings, game, offsets);
+    SaveSettings(no_directory, settings, game, offsets);
     EXPECT_EQ(current.ReadText("tavrel.cvn"), std::string(kHeader) + std::string(kBowie));
     EXPECT_EQ(current.ReadText("offset.cvn"), kEmptyOffsets);
 }
 
-TEST_F(SettingsFilesTest, UnwritableSettingsFileKeepsItAndStillWritesOffsets)
+// Each way the program's folder can refuse one of the files sends both to the
+// user's folder, created on the way; the program's folder is left as it was.
+TEST_F(SettingsFilesTest, FilesThatCannotStayBesideTheProgramGoToTheUserFolder)
 {
-    // A folder in the settings file's place cannot be written, whoever runs the test.
-    std::filesystem::create_directory(dir.Path() / "tavrel.cvn");
-    dir.WriteText("offset.cvn", "old");
-    Load();
-    Save();
-    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "tavrel.cvn"));
-    EXPECT_EQ(dir.ReadText("offset.cvn"), kEmptyOffsets);
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        std::string name;
+        std::function<std::string()> program_directory;
+    };
+    const Case cases[] = {
+        {"a folder in the settings file's place",
+         [&] {
+             fs::create_directory(dir.Path() / "tavrel.cvn");
+             return dir.Path().string();
+         }},
+        {"a folder in the offsets file's place",
+         [&] {
+             fs::create_directory(dir.Path() / "offset.cvn");
+             return dir.Path().string();
+         }},
+        {"a program directory that is gone", [&] { return dir.File("gone"); }},
+        {"a program directory that is a file",
+         [&] {
+             dir.WriteText("file", "x");
+             return dir.File("file");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.Path() / "tavrel.cvn");
+        fs::remove_all(dir.Path() / "offset.cvn");
+        fs::remove_all(config.Path() / "tavrel");
+        SettingsStream files;
+        files.SetProgramDirectory(c.program_directory());
+        const std::set<std::string> before = dir.Names();
+        settings = {};
+        LoadSettings(files, settings, game, offsets);
+        EXPECT_TRUE(fs::exists(UserFolder() / "tavrel.cvn"));
+        EXPECT_TRUE(fs::exists(UserFolder() / "offset.cvn"));
+        EXPECT_EQ(fs::status(UserFolder()).permissions(), fs::perms::owner_all);
+
+        settings.flags = AUTOSEARCH;
+        SaveSettings(files, settings, game, offsets);
+        EXPECT_EQ(dir.Names(), before);
+        settings = {};
+        LoadSettings(files, settings, game, offsets);
+        EXPECT_EQ(settings.flags, AUTOSEARCH) << "read back from the user folder";
+    }
 }
 
 TEST_F(SettingsFilesTest, UnwritableProgramDirectoryKeepsOldFiles)
 {
     dir.WriteText("tavrel.cvn", "AUTORECENT\r\n");
     dir.WriteText("offset.cvn", "TYPE_OFF<\r\nzs? 2A0 0\r\n>\r\n");
-    Load();
-    settings.flags = 0;
-    offsets.clear();
 
     namespace fs = std::filesystem;
     const fs::perms old_permissions = fs::status(dir.Path()).permissions();
@@ -270,14 +315,126 @@ TEST_F(SettingsFilesTest, UnwritableProgramDirectoryKeepsOldFiles)
                     fs::perm_options::remove);
     dir.WriteText("probe", "x");
     const bool still_writable = fs::exists(dir.Path() / "probe");
-    if (!still_writable)
+    if (!still_writable) {
+        Load();
+        settings.flags = AUTOSEARCH;
         Save();
+    }
     fs::permissions(dir.Path(), old_permissions);
     if (still_writable)
         GTEST_SKIP() << "this user may write into read-only folders";
 
     EXPECT_EQ(dir.ReadText("tavrel.cvn"), "AUTORECENT\r\n");
     EXPECT_EQ(dir.ReadText("offset.cvn"), "TYPE_OFF<\r\nzs? 2A0 0\r\n>\r\n");
+    EXPECT_EQ(offsets.size(), 5u) << "the offsets come from the user folder alone";
+    std::ifstream written(UserFolder() / "tavrel.cvn", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}),
+              std::string(kHeader) + std::string(kBowie) + "AUTOSEARCH\r\n\r\n");
+}
+
+// --- Two editors open at once ---
+
+OffsetEntry Entry(std::string pattern, std::int32_t offset, int game = 0)
+{
+    return OffsetEntry{.pattern = std::move(pattern), .roster_offset = offset, .game = game};
+}
+
+std::vector<std::string> Lines(const OffsetTable &table)
+{
+    std::vector<std::string> lines;
+    for (const OffsetEntry &entry : table)
+        lines.push_back(FormatOffsetLine(entry));
+    return lines;
+}
+
+TEST(MergeOffsetsTest, KeepsWhatEitherEditorChanged)
+{
+    struct Case
+    {
+        std::string name;
+        OffsetTable ours, filed, on_disk;
+        std::vector<std::string> merged;
+    };
+    const OffsetTable aa{Entry("aa", 0x10)};
+    const Case cases[] = {
+        {"nothing anywhere", {}, {}, {}, {}},
+        {"an entry the other added is kept",
+         aa,
+         aa,
+         {Entry("aa", 0x10), Entry("bb", 0x20)},
+         {"aa 10 0", "bb 20 0"}},
+        {"an entry we added comes first",
+         {Entry("aa", 0x10), Entry("cc", 0x30)},
+         aa,
+         {Entry("aa", 0x10), Entry("bb", 0x20)},
+         {"aa 10 0", "cc 30 0", "bb 20 0"}},
+        {"both added the same: ours wins, once",
+         {Entry("aa", 0x11)},
+         {},
+         {Entry("aa", 0x22)},
+         {"aa 11 0"}},
+        {"the other changed one we did not", aa, aa, {Entry("aa", 0x99)}, {"aa 99 0"}},
+        {"we changed one in place: ours wins",
+         {Entry("aa", 0x55)},
+         aa,
+         {Entry("aa", 0x99)},
+         {"aa 55 0"}},
+        {"the same pattern in another game is another entry",
+         aa,
+         aa,
+         {Entry("aa", 0x10), Entry("aa", 0x40, 1)},
+         {"aa 10 0", "aa 40 1"}},
+        {"an entry gone from the file is kept", aa, aa, {}, {"aa 10 0"}},
+        {"a doubled new entry of the file is added once",
+         {},
+         {},
+         {Entry("dd", 1), Entry("dd", 2)},
+         {"dd 1 0"}},
+        {"never read, never written: ours and the file's",
+         {Entry("aa", 0x10)},
+         {},
+         {Entry("bb", 0x20)},
+         {"aa 10 0", "bb 20 0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Lines(MergeOffsets(c.ours, c.filed, c.on_disk)), c.merged);
+    }
+}
+
+// Both start from the same file; each adds an entry, the second also changes
+// one in place, and they exit one after the other.
+TEST_F(SettingsFilesTest, TwoEditorsKeepEachOthersOffsets)
+{
+    dir.WriteText("offset.cvn", "TYPE_OFF<\r\naa 10 0\r\nbb 20 0\r\n>\r\n");
+    struct Editor
+    {
+        SettingsStream stream;
+        Settings settings;
+        GameMode game = GameMode::ShiningForce2;
+        OffsetTable offsets;
+    };
+    Editor first, second;
+    for (Editor *editor : {&first, &second}) {
+        editor->stream.SetProgramDirectory(dir.Path().string());
+        LoadSettings(editor->stream, editor->settings, editor->game, editor->offsets);
+    }
+    AddOffsetEntry(first.offsets, "cc", 0x30, 0, false);
+    AddOffsetEntry(second.offsets, "dd", 0x40, 1, false);
+    second.offsets[1].roster_offset = 0x21;
+
+    SaveSettings(first.stream, first.settings, first.game, first.offsets);
+    SaveSettings(second.stream, second.settings, second.game, second.offsets);
+    EXPECT_EQ(dir.ReadText("offset.cvn"), "* Tavrel file types and hex offsets\r\n\r\n"
+                                          "TYPE_OFF<\r\naa 10 0\r\nbb 21 0\r\ndd 40 1\r\n"
+                                          "cc 30 0\r\n>\r\n\r\n");
+
+    // The first exits again later (after a reload of the settings, say): the
+    // second's change in place stays, since the first never changed that entry.
+    SaveSettings(first.stream, first.settings, first.game, first.offsets);
+    EXPECT_EQ(dir.ReadText("offset.cvn"), "* Tavrel file types and hex offsets\r\n\r\n"
+                                          "TYPE_OFF<\r\naa 10 0\r\nbb 21 0\r\ncc 30 0\r\n"
+                                          "dd 40 1\r\n>\r\n\r\n");
 }
 
 } // namespace

@@ -212,7 +212,7 @@ TEST_P(BadPathTest, IsReportedWholeAndChangesNothing)
     const std::string good = WriteDump("good.gme", kSf2);
     const std::string bad = MakeBadPath(c.bad);
     if (c.route == Route::CommandLine) {
-        Start((c.opened_before ? good + ' ' : std::string()) + bad);
+        Start(c.opened_before ? std::vector{good, bad} : std::vector{bad});
     } else {
         Start();
         if (c.opened_before)

@@ -8,29 +8,25 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
 EditorFixture::EditorFixture()
-    : startDirectory_(QDir::currentPath())
 {
     state.stream.SetProgramDirectory(dir.path().toStdString());
     RegisterBuiltInOffsets(state.offsets);
 }
 
-// The settings files make the program directory current; the next test
-// must not start inside a removed folder.
 EditorFixture::~EditorFixture()
 {
     dialog.reset();
-    QDir::setCurrent(startDirectory_);
 }
 
+// Bytes joined as bytes: a name need not be UTF-8.
 std::string EditorFixture::PathOf(const std::string &name) const
 {
-    return dir.filePath(QString::fromStdString(name)).toStdString();
+    return dir.path().toStdString() + '/' + name;
 }
 
 std::string EditorFixture::WriteSave(const std::string &name,
@@ -67,11 +63,9 @@ std::vector<std::uint8_t> EditorFixture::ReadFile(const std::string &path) const
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-void EditorFixture::Start(const std::string &arguments)
+void EditorFixture::Start(const std::vector<std::string> &arguments)
 {
-    const std::string program = PathOf("tavrel");
-    dialog = std::make_unique<MainDialog>(state, prompter,
-                                          arguments.empty() ? program : program + ' ' + arguments);
+    dialog = std::make_unique<MainDialog>(state, prompter, arguments, dir.path().toStdString());
     dialog->InitMainDialog();
     window().show();
     window().activateWindow();

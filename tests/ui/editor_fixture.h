@@ -37,9 +37,9 @@ protected:
     void WriteSettings(const std::string &text);
     std::vector<std::uint8_t> ReadFile(const std::string &path) const;
 
-    // Builds the dialog and runs its initialisation with the program path and
-    // these arguments as the command line, then shows it.
-    void Start(const std::string &arguments = {});
+    // Builds the dialog and runs its initialisation with these program
+    // arguments, started from the folder, then shows it.
+    void Start(const std::vector<std::string> &arguments = {});
     // File, Open, with the chooser answered by path.
     void Open(const std::string &path);
 
@@ -64,9 +64,6 @@ protected:
     EditorState state;
     RecordingPrompter prompter;
     std::unique_ptr<MainDialog> dialog;
-
-private:
-    QString startDirectory_;
 };
 
 // Byte changes for a demo state before it is written.

@@ -37,7 +37,7 @@ TEST_F(FileCommandsUiTest, SavedFileDiffersOnlyInTheEditedBytes)
 {
     const std::string path = WriteDump("demo.gme", kSf2);
     const std::vector<std::uint8_t> original = ReadFile(path);
-    Start(path);
+    Start({path});
     ASSERT_FALSE(state.session.roster.Located());
     Click(ids::kSearch); // BOWIE, the default name
     ASSERT_EQ(state.session.roster.base, demo::kShiningForce2Roster);

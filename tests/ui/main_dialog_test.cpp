@@ -327,9 +327,9 @@ TEST_F(MainDialogTest, SaveCommandsAreGreyUntilTheFirstOpen)
 struct CommandLineCase
 {
     const char *name;
-    std::vector<std::string> files; // written into the folder
-    std::string arguments;          // "@" stands for the folder
-    std::string opened;             // the file left open, "" for none
+    std::vector<std::string> files;     // written into the folder
+    std::vector<std::string> arguments; // "@" stands for the folder
+    std::string opened;                 // the file left open, "" for none
     std::vector<std::string> recent;
     int errors;
 };
@@ -343,15 +343,18 @@ class CommandLineTest : public MainDialogTest, public ::testing::WithParamInterf
 {
 };
 
+// The editor starts from the folder, so relative paths name files in it.
 TEST_P(CommandLineTest, OpensEveryArgumentEndingInGme)
 {
     const CommandLineCase &c = GetParam();
     QDir(dir.path()).mkdir(u"my saves"_s);
     for (const std::string &file : c.files)
         WriteDemo(file, kSf2);
-    std::string arguments = c.arguments;
-    for (std::size_t at; (at = arguments.find('@')) != std::string::npos;)
-        arguments.replace(at, 1, dir.path().toStdString());
+    std::vector<std::string> arguments = c.arguments;
+    for (std::string &argument : arguments) {
+        if (argument.starts_with('@'))
+            argument.replace(0, 1, dir.path().toStdString());
+    }
     Start(arguments);
     EXPECT_EQ(state.session.image.path.value_or(""), c.opened.empty() ? "" : PathOf(c.opened));
     std::vector<std::string> recent;
@@ -367,42 +370,47 @@ TEST_P(CommandLineTest, OpensEveryArgumentEndingInGme)
 }
 
 const CommandLineCase kCommandLineCases[] = {
-    {"QuotedPathWithSpaceAndAnyCase",
-     {"my saves/sf2.GME", "other.gs0"},
-     "\"@/my saves/sf2.GME\" @/other.gs0",
-     "my saves/sf2.GME",
-     {"my saves/sf2.GME"},
+    {"SpacesQuotesAndAnyCaseAreOneArgument",
+     {"my saves/say \"hi\" 'x'.GME", "other.gs0"},
+     {"@/my saves/say \"hi\" 'x'.GME", "@/other.gs0"},
+     "my saves/say \"hi\" 'x'.GME",
+     {"my saves/say \"hi\" 'x'.GME"},
+     0},
+    {"BytesThatAreNotUtf8",
+     {"\x80\x9F\xA0\xFF.gme"},
+     {"@/\x80\x9F\xA0\xFF.gme"},
+     "\x80\x9F\xA0\xFF.gme",
+     {"\x80\x9F\xA0\xFF.gme"},
      0},
     {"EachInTurnLastStaysOpen",
      {"a.gme", "b.gme"},
-     "@/a.gme @/b.gme",
+     {"@/a.gme", "", "@/b.gme"},
      "b.gme",
      {"b.gme", "a.gme"},
      0},
-    {"TwoSpacesGiveAnEmptyArgument",
-     {"a.gme", "b.gme"},
-     "@/a.gme  @/b.gme",
-     "b.gme",
-     {"b.gme", "a.gme"},
-     0},
-    {"OtherEndingsAndShortArgumentsPassedOver",
+    {"OtherEndingsAndOptionsPassedOver",
      {"a.gs0", "b.gmx"},
-     "@/a.gs0 @/b.gmx me -x",
+     {"@/a.gs0", "@/b.gmx", "me", "-x", "--open"},
      "",
      {},
      0},
-    {"FailedFileIsReportedAndTheNextTried", {"b.gme"}, "@/gone.gme @/b.gme", "b.gme", {"b.gme"}, 1},
+    {"FailedFileIsReportedAndTheNextTried",
+     {"b.gme"},
+     {"@/gone.gme", "@/b.gme"},
+     "b.gme",
+     {"b.gme"},
+     1},
     {"OpenOptionOpensTheNextArgumentWhateverItsEnding",
-     {"a.gs0", "b.gs0"},
-     "--open @/a.gs0 @/b.gs0",
-     "a.gs0",
-     {"a.gs0"},
+     {"a.gs0", "b.gs0", "--help"},
+     {"--open", "@/a.gs0", "@/b.gs0", "--open", "--help"},
+     "--help",
+     {"--help", "a.gs0"},
      0},
-    {"OpenOptionThenAQuotedPath",
-     {"my saves/c.gs0", "d.gme"},
-     "--open \"@/my saves/c.gs0\" @/d.gme",
-     "d.gme",
-     {"d.gme", "my saves/c.gs0"},
+    {"RelativePathsAreSeenFromTheStartFolder",
+     {"a.gme", "my saves/c.gs0"},
+     {"./a.gme", "--open", "my saves//./c.gs0"},
+     "my saves/c.gs0",
+     {"my saves/c.gs0", "a.gme"},
      0},
 };
 

@@ -11,7 +11,6 @@
 #include "ui/recent_submenu.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
@@ -49,15 +48,11 @@ class SettingsPersistenceTest : public ::testing::Test
 {
 protected:
     SettingsPersistenceTest()
-        : startDirectory_(QDir::currentPath())
     {
         state.stream.SetProgramDirectory(dir.path().toStdString());
         RegisterBuiltInOffsets(state.offsets);
         main.removeMenuItem(40026);
     }
-
-    // Loading and saving make the program directory current.
-    ~SettingsPersistenceTest() override { QDir::setCurrent(startDirectory_); }
 
     QString PathOf(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     std::string Read(const char *name) const { return ReadText(PathOf(name)); }
@@ -98,9 +93,6 @@ protected:
     EditorState state;
     DialogWindow main{*FindDialogTemplate(kMainDialogTemplate)};
     RecentSubmenu recentMenu{main};
-
-private:
-    QString startDirectory_;
 };
 
 TEST_F(SettingsPersistenceTest, FirstRunCreatesBothFilesAndWritesBowie)

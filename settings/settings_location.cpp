@@ -1,0 +1,91 @@
+#include "settings/settings_location.h"
+
+#include "settings/settings_files.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kUserFolderName = "tavrel";
+
+bool MayWrite(const std::string &path, bool folder)
+{
+#ifdef _WIN32
+    (void)folder;
+    return _access(path.c_str(), 2) == 0;
+#else
+    return access(path.c_str(), folder ? W_OK | X_OK : W_OK) == 0;
+#endif
+}
+
+// In a folder that takes new files: true when this user may replace the file
+// there, or create it.
+bool MayKeep(const std::string &file)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (!fs::exists(status))
+        return true;
+    return fs::is_regular_file(status) && MayWrite(file, false);
+}
+
+// A variable's value when it names an absolute path.
+std::optional<std::string> AbsoluteVariable(const char *name)
+{
+    const char *value = std::getenv(name);
+    if (!value || value[0] != '/')
+        return std::nullopt;
+    return std::string(value);
+}
+
+} // namespace
+
+std::string SettingsFolder(std::string_view program_directory)
+{
+    const std::string beside(program_directory);
+    // The atomic replace puts a new file beside the old one, so even a file
+    // that may be written needs a folder that takes new files.
+    if (MayWrite(beside.empty() ? "." : beside, true) &&
+        MayKeep(SettingsFilePath(beside, kSettingsFileName)) &&
+        MayKeep(SettingsFilePath(beside, kOffsetsFileName)))
+        return beside;
+    return UserSettingsFolder().value_or(beside);
+}
+
+std::optional<std::string> UserSettingsFolder()
+{
+    if (std::optional<std::string> config = AbsoluteVariable("XDG_CONFIG_HOME"))
+        return SettingsFilePath(*config, kUserFolderName);
+    if (std::optional<std::string> home = AbsoluteVariable("HOME"))
+        return SettingsFilePath(SettingsFilePath(*home, ".config"), kUserFolderName);
+    return std::nullopt;
+}
+
+void CreateSettingsFolder(const std::string &folder)
+{
+    std::error_code ec;
+    if (folder.empty() || fs::exists(folder, ec))
+        return;
+    const fs::path path(folder);
+    CreateSettingsFolder(path.parent_path().string());
+    if (fs::create_directory(path, ec))
+        fs::permissions(path, fs::perms::owner_all, ec);
+}
+
+std::string SettingsFilePath(std::string_view folder, std::string_view name)
+{
+    std::string path(folder);
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path + std::string(name);
+}

@@ -1,0 +1,53 @@
+// Where the settings files live is tested with the files themselves in
+// settings_files_test.cpp; here, how the user's folder is named.
+#include "settings/settings_location.h"
+
+#include "tests/common/scoped_env.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+TEST(SettingsLocationTest, TheUserFolderFollowsXdgConfigHomeElseHome)
+{
+    struct Case
+    {
+        std::optional<std::string> config_home;
+        std::optional<std::string> home;
+        std::optional<std::string> folder;
+    };
+    const Case cases[] = {
+        {"/cfg", "/home/me", "/cfg/tavrel"},
+        {"/cfg/", "/home/me", "/cfg/tavrel"},
+        {std::nullopt, "/home/me", "/home/me/.config/tavrel"},
+        {"", "/home/me", "/home/me/.config/tavrel"},
+        {"relative/cfg", "/home/me", "/home/me/.config/tavrel"},
+        {std::nullopt, std::nullopt, std::nullopt},
+        {"relative", "relative/home", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.config_home.value_or("(unset)") + " " + c.home.value_or("(unset)"));
+        ScopedEnv config_home("XDG_CONFIG_HOME", c.config_home);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(UserSettingsFolder(), c.folder);
+    }
+}
+
+TEST(SettingsLocationTest, WithNoUserFolderTheFilesStayBesideTheProgram)
+{
+    ScopedEnv config_home("XDG_CONFIG_HOME", std::nullopt);
+    ScopedEnv home("HOME", std::nullopt);
+    EXPECT_EQ(SettingsFolder("/no/such/folder"), "/no/such/folder");
+}
+
+TEST(SettingsLocationTest, FilePaths)
+{
+    EXPECT_EQ(SettingsFilePath("/a", "tavrel.cvn"), "/a/tavrel.cvn");
+    EXPECT_EQ(SettingsFilePath("/a/", "tavrel.cvn"), "/a/tavrel.cvn");
+    EXPECT_EQ(SettingsFilePath("", "tavrel.cvn"), "tavrel.cvn");
+}
+
+} // namespace
