@@ -122,7 +122,7 @@ TEST_F(FileCommandsUiTest, SaveAsWritesACopyAndKeepsTheOpenedFile)
 // offset table does not know, shows its party at once.
 TEST_F(FileCommandsUiTest, AStateOfAKnownFormatShowsItsPartyWithoutASearch)
 {
-    Start(WriteDemo("demo.gme", kSf2));
+    Start({WriteDemo("demo.gme", kSf2)});
     EXPECT_EQ(state.session.roster.base, demo::kShiningForce2Roster);
     EXPECT_EQ(Text(ids::kName), u"BOWIE"_s);
 }
