@@ -9,6 +9,7 @@
 #include "cli/set_command.h"
 #include "cli/show_command.h"
 #include "cli/stderr_messenger.h"
+#include "savefile/real_file_system.h"
 
 #include <CLI/CLI.hpp>
 
@@ -23,8 +24,7 @@ struct Requests
     std::string find_file;
     std::string find_name;
     SetRequest set;
-    std::vector<std::string> repair_files;
-    LocationOptions repair_location;
+    RepairRequest repair;
 };
 
 // CLI11 reports in several lines; scripts read one line per problem.
@@ -60,6 +60,12 @@ void AddLocationOptions(CLI::App &command, LocationOptions &location)
         "--name", [&location](const std::string &text) { location.name = text; },
         "Search for this main character's name (same case); no offset table");
     offset->excludes(name);
+}
+
+void AddForce(CLI::App &command, bool &force)
+{
+    command.add_flag("--force", force,
+                     "Write even where the roster does not look like a party of the game");
 }
 
 void AddShow(CLI::App &app, ShowRequest &show)
@@ -102,6 +108,7 @@ void AddSet(CLI::App &app, SetRequest &set)
         ->required();
     AddLocationOptions(*command, set.location);
     command->add_flag("--dry-run", set.dry_run, "Print the changed bytes, write nothing");
+    AddForce(*command, set.force);
     command->footer("Values are numbers (decimal or 0x hex) or names from the game's lists;\n"
                     "numbers keep their low 8, 16 or 24 bits, as in the editor.\n"
                     "Examples:\n"
@@ -112,20 +119,21 @@ void AddSet(CLI::App &app, SetRequest &set)
                     "  tavrel-cli set slot.gs1 Max --game sf1 \"item1=Power Potion\"");
 }
 
-void AddRepairs(CLI::App &app, Requests &requests, Repair &chosen)
+void AddRepairs(CLI::App &app, RepairRequest &request)
 {
     for (const RepairCommand &repair : RepairCommands()) {
         const std::string name(repair.name);
         CLI::App *command = app.add_subcommand(name, std::string(repair.description));
-        command->add_option("FILE", requests.repair_files, "Save states")->required();
-        AddLocationOptions(*command, requests.repair_location);
-        command->callback([&chosen, which = repair.repair] { chosen = which; });
+        command->add_option("FILE", request.files, "Save states")->required();
+        AddLocationOptions(*command, request.location);
+        AddForce(*command, request.force);
+        command->callback([&request, which = repair.repair] { request.repair = which; });
         command->footer("Examples:\n  tavrel-cli " + name + " slot.gs0 slot.gs1\n  tavrel-cli " +
                         name + " --game sf1 saves/*.gs0");
     }
 }
 
-int Run(const CLI::App &app, const Requests &requests, Repair repair, StderrMessenger &messenger,
+int Run(const CLI::App &app, const Requests &requests, StderrMessenger &messenger,
         const ProgramSettings &settings)
 {
     if (app.got_subcommand("show"))
@@ -133,11 +141,10 @@ int Run(const CLI::App &app, const Requests &requests, Repair repair, StderrMess
     if (app.got_subcommand("find"))
         return RunFind(requests.find_file, requests.find_name, messenger, std::cout);
     if (app.got_subcommand("set"))
-        return RunSet(requests.set, settings, messenger, std::cout);
+        return RunSet(requests.set, settings, messenger, std::cout, DiskFileSystem());
     if (app.got_subcommand("offsets"))
         return RunOffsets(settings, std::cout);
-    return RunRepair(repair, requests.repair_files, requests.repair_location, settings, messenger,
-                     std::cout);
+    return RunRepair(requests.repair, settings, messenger, std::cout, DiskFileSystem());
 }
 
 } // namespace
@@ -154,11 +161,10 @@ int main(int argc, char **argv)
                "Exit status: 0 done, 1 a file failed, 2 usage error.\n"
                "Run tavrel-cli COMMAND --help for the examples of each command.");
     Requests requests;
-    Repair repair = Repair::All;
     AddShow(app, requests.show);
     AddFind(app, requests);
     AddSet(app, requests.set);
-    AddRepairs(app, requests, repair);
+    AddRepairs(app, requests.repair);
     app.add_subcommand("offsets", "Print the offset table as the Add an Offset list shows it")
         ->footer("Example:\n  tavrel-cli offsets");
     try {
@@ -168,5 +174,5 @@ int main(int argc, char **argv)
     }
     StderrMessenger messenger;
     const ProgramSettings settings = ReadProgramSettings(ProgramDirectory(argv[0]));
-    return Run(app, requests, repair, messenger, settings);
+    return Run(app, requests, messenger, settings);
 }

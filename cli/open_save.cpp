@@ -4,6 +4,8 @@
 #include "cli/program_settings.h"
 #include "cli/read_only_file_system.h"
 #include "cli/silent_roster_view.h"
+#include "core/party_check.h"
+#include "savefile/file_system.h"
 #include "savefile/messenger.h"
 
 namespace {
@@ -72,7 +74,35 @@ std::optional<Session> OpenSave(const std::string &path, SaveAccess access,
     return save;
 }
 
-bool WriteSave(const Session &save, Messenger &messenger, FileSystem &files)
+std::optional<FileLock> LockForWriting(const std::string &path, FileSystem &files,
+                                       Messenger &messenger)
 {
-    return WriteImage(save.image, messenger, *save.image.path, files).ok();
+    std::optional<FileLock> lock = files.Lock(path);
+    if (!lock)
+        messenger.ShowMessage(InUseText(path), "Save");
+    return lock;
+}
+
+bool MayWrite(Session &save, bool force, Messenger &messenger)
+{
+    if (force)
+        return true;
+    const std::optional<std::span<std::uint8_t>> roster =
+        RosterSpan(save.image, save.roster, save.game);
+    const PartyCheck check = CheckParty(save.game, roster.value_or(std::span<std::uint8_t>()));
+    if (check.ok())
+        return true;
+    messenger.ShowMessage(*save.image.path + ": not a " + std::string(GameName(save.game)) +
+                              " party: " + DescribePartyFault(save.game, check) +
+                              " (--force writes anyway)",
+                          "Tavrel");
+    return false;
+}
+
+FileResult WriteSave(const Session &save, Messenger &messenger, FileSystem &files)
+{
+    std::optional<FileStamp> loaded;
+    if (save.image.on_disk)
+        loaded = save.image.on_disk->stamp;
+    return WriteImage(save.image, messenger, *save.image.path, files, loaded);
 }

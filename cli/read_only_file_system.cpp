@@ -2,5 +2,5 @@
 
 std::FILE *ReadOnlyFileSystem::OpenForUpdate(const std::string &path)
 {
-    return std::fopen(path.c_str(), "rb");
+    return OpenForReading(path);
 }

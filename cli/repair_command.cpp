@@ -4,8 +4,9 @@
 #include "cli/byte_change.h"
 #include "cli/exit_codes.h"
 #include "cli/open_save.h"
-#include "cli/stderr_messenger.h"
+#include "savefile/messenger.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -59,12 +60,29 @@ std::string Plural(std::size_t count, std::string_view noun)
     return std::to_string(count) + ' ' + std::string(noun) + (count == 1 ? "" : "s");
 }
 
+// How many files a batch holds, locked and with their new content waiting,
+// before it puts them in place: well within the open-file limit.
+constexpr std::size_t kMaxHeldFiles = 64;
+
 // What one file's repair leaves to do once the batch is flushed.
 struct Outcome
 {
     std::string file;
-    std::string report;
+    std::optional<FileStamp> identity; // the file locked, to know it when named again
+    FileLock lock;                     // held until the new content is in place
+    std::string report = {};
     std::optional<std::size_t> rename = std::nullopt; // the held rename that puts the file in place
+};
+
+struct Batch
+{
+    explicit Batch(FileSystem &disk)
+        : files(disk)
+    {
+    }
+
+    BatchedFileSystem files;
+    std::vector<Outcome> pending;
 };
 
 std::string Report(const std::string &file, const RepairCommand &command,
@@ -76,25 +94,60 @@ std::string Report(const std::string &file, const RepairCommand &command,
 }
 
 // The repaired image goes back to disk only when a byte changed.
-std::optional<Outcome> RepairFile(Repair repair, const std::string &file,
-                                  const LocationOptions &location, const ProgramSettings &settings,
-                                  StderrMessenger &messenger, BatchedFileSystem &files)
+std::optional<Outcome> RepairFile(const RepairRequest &request, const std::string &file,
+                                  const ProgramSettings &settings, Messenger &messenger,
+                                  Batch &batch)
 {
+    Outcome outcome{.file = file, .identity = batch.files.StampAt(file), .lock = {}};
+    std::optional<FileLock> lock = LockForWriting(file, batch.files, messenger);
+    if (!lock)
+        return std::nullopt;
+    outcome.lock = std::move(*lock);
     std::optional<Session> save =
-        OpenSave(file, SaveAccess::ReadWrite, settings, location, messenger);
-    if (!save)
+        OpenSave(file, SaveAccess::ReadWrite, settings, request.location, messenger);
+    if (!save || !MayWrite(*save, request.force, messenger))
         return std::nullopt;
     const std::span<std::uint8_t> roster = *RosterSpan(save->image, save->roster, save->game);
     const std::vector<std::uint8_t> before(roster.begin(), roster.end());
-    ApplyRepair(repair, save->game, roster);
+    ApplyRepair(request.repair, save->game, roster);
     const std::vector<ByteChange> changes = ChangedBytes(before, roster);
-    Outcome outcome{.file = file, .report = Report(file, CommandFor(repair), changes, save->game)};
+    outcome.report = Report(file, CommandFor(request.repair), changes, save->game);
     if (!changes.empty()) {
-        outcome.rename = files.HeldRenames();
-        if (!WriteSave(*save, messenger, files))
+        const std::size_t held = batch.files.HeldRenames();
+        if (!WriteSave(*save, messenger, batch.files).ok())
             return std::nullopt;
+        // A file written in place holds no rename.
+        if (batch.files.HeldRenames() > held)
+            outcome.rename = held;
     }
     return outcome;
+}
+
+// Puts the held files in place, then reports every file of the batch and lets
+// go of their locks. False when any could not be put in place.
+bool Flush(Batch &batch, Messenger &messenger, std::ostream &out)
+{
+    const std::vector<FileResult> renamed = batch.files.Commit();
+    bool all_done = true;
+    for (const Outcome &outcome : batch.pending) {
+        if (outcome.rename && !renamed[*outcome.rename].ok()) {
+            messenger.ShowMessage(SaveFailureText(renamed[*outcome.rename], outcome.file), "Save");
+            all_done = false;
+        } else {
+            out << outcome.report;
+        }
+    }
+    batch.pending.clear();
+    return all_done;
+}
+
+// A file named twice, or once more through a link, is locked by the batch
+// already: it is put in place before it is read again.
+bool Holds(const Batch &batch, const std::optional<FileStamp> &file)
+{
+    return file && std::ranges::any_of(batch.pending, [&](const Outcome &outcome) {
+               return outcome.identity && outcome.identity->SameFile(*file);
+           });
 }
 
 } // namespace
@@ -104,28 +157,19 @@ std::span<const RepairCommand> RepairCommands()
     return kRepairCommands;
 }
 
-int RunRepair(Repair repair, const std::vector<std::string> &files, const LocationOptions &location,
-              const ProgramSettings &settings, StderrMessenger &messenger, std::ostream &out)
+int RunRepair(const RepairRequest &request, const ProgramSettings &settings, Messenger &messenger,
+              std::ostream &out, FileSystem &disk)
 {
-    BatchedFileSystem disk;
-    std::vector<Outcome> outcomes;
+    Batch batch(disk);
     bool all_done = true;
-    for (const std::string &file : files) {
-        std::optional<Outcome> outcome =
-            RepairFile(repair, file, location, settings, messenger, disk);
+    for (const std::string &file : request.files) {
+        if (batch.pending.size() >= kMaxHeldFiles || Holds(batch, batch.files.StampAt(file)))
+            all_done = Flush(batch, messenger, out) && all_done;
+        std::optional<Outcome> outcome = RepairFile(request, file, settings, messenger, batch);
         if (outcome)
-            outcomes.push_back(std::move(*outcome));
+            batch.pending.push_back(std::move(*outcome));
         all_done = outcome.has_value() && all_done;
     }
-    // A file is reported repaired only once it is in place on the disk.
-    const std::vector<bool> renamed = disk.Commit();
-    for (const Outcome &outcome : outcomes) {
-        if (outcome.rename && !renamed[*outcome.rename]) {
-            messenger.ShowMessage("Error Saving '" + outcome.file + "'", "Save");
-            all_done = false;
-        } else {
-            out << outcome.report;
-        }
-    }
+    all_done = Flush(batch, messenger, out) && all_done;
     return all_done ? kExitOk : kExitFileFailed;
 }

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-class StderrMessenger;
+class FileSystem;
+class Messenger;
 struct ProgramSettings;
 
 // How the command line names and reports one repair. The report reads
@@ -26,8 +27,19 @@ struct RepairCommand
 // One per repair, in the order of the enum.
 std::span<const RepairCommand> RepairCommands();
 
+struct RepairRequest
+{
+    Repair repair = Repair::All;
+    std::vector<std::string> files;
+    LocationOptions location;
+    bool force = false; // write even where the roster does not look like a party
+};
+
 // Runs the repair over every file in turn and prints what it changed in each.
-// A file that cannot be loaded, located or written is told on stderr and
-// skipped; the others are still done.
-int RunRepair(Repair repair, const std::vector<std::string> &files, const LocationOptions &location,
-              const ProgramSettings &settings, StderrMessenger &messenger, std::ostream &out);
+// A file that cannot be loaded, located or written, whose roster does not look
+// like a party, or that another Tavrel process holds, is told on stderr and
+// skipped; the others are still done. A file is reported only once its new
+// content is in place on the disk, and a file where no byte changed is not
+// written at all.
+int RunRepair(const RepairRequest &request, const ProgramSettings &settings, Messenger &messenger,
+              std::ostream &out, FileSystem &disk);

@@ -6,9 +6,9 @@
 #include "cli/number_text.h"
 #include "cli/open_save.h"
 #include "cli/program_settings.h"
-#include "cli/stderr_messenger.h"
 #include "core/character_record.h"
-#include "savefile/real_file_system.h"
+#include "savefile/file_system.h"
+#include "savefile/messenger.h"
 
 #include <vector>
 
@@ -69,8 +69,8 @@ bool ValidIndex(const std::string &character)
 
 } // namespace
 
-int RunSet(const SetRequest &request, const ProgramSettings &settings, StderrMessenger &messenger,
-           std::ostream &out)
+int RunSet(const SetRequest &request, const ProgramSettings &settings, Messenger &messenger,
+           std::ostream &out, FileSystem &files)
 {
     const GameMode game = request.location.game.value_or(settings.game);
     const auto assignments = ParseAll(request, game, messenger);
@@ -80,10 +80,13 @@ int RunSet(const SetRequest &request, const ProgramSettings &settings, StderrMes
     if (!assignments || !valid_index)
         return kExitUsage;
 
+    std::optional<FileLock> lock;
+    if (!request.dry_run && !(lock = LockForWriting(request.file, files, messenger)))
+        return kExitFileFailed;
     const SaveAccess access = request.dry_run ? SaveAccess::ReadOnly : SaveAccess::ReadWrite;
     std::optional<Session> save =
         OpenSave(request.file, access, settings, request.location, messenger);
-    if (!save)
+    if (!save || !MayWrite(*save, request.force, messenger))
         return kExitFileFailed;
     const std::optional<int> character = FindCharacter(*save, request.character);
     if (!character) {
@@ -100,8 +103,7 @@ int RunSet(const SetRequest &request, const ProgramSettings &settings, StderrMes
             out << FormatByteChange(change) << '\n';
         return kExitOk;
     }
-    RealFileSystem files;
-    if (!changes.empty() && !WriteSave(*save, messenger, files))
+    if (!changes.empty() && !WriteSave(*save, messenger, files).ok())
         return kExitFileFailed;
     out << request.file << ": " << changes.size() << (changes.size() == 1 ? " byte" : " bytes")
         << " changed\n";

@@ -1,5 +1,6 @@
 #include "savefile/file_commands.h"
 
+#include "savefile/messenger.h"
 #include "savefile/path_ops.h"
 #include "savefile/roster.h"
 #include "savefile/session.h"
@@ -87,22 +88,46 @@ void OpenSnapSave(FileCommandContext &context, std::optional<std::string> path)
     context.host.UpdateTitle();
 }
 
+// The file is locked against other Tavrel processes from the check to the end
+// of the write, so that none can slip a change in between; the write itself
+// still refuses a file that an emulator changes while it runs.
 void SaveSnapSave(FileCommandContext &context)
 {
     // Save is only offered once a file was opened, so there is always a path.
-    const SaveImage &image = context.session.image;
-    if (image.path)
-        (void)WriteImage(image, context.messenger, *image.path);
+    SaveImage &image = context.session.image;
+    if (!image.path)
+        return;
+    const std::string path = *image.path;
+    const std::optional<FileLock> lock = context.files.Lock(path);
+    if (!lock) {
+        context.messenger.ShowMessage(InUseText(path), "Save");
+        return;
+    }
+    const DiskCheck disk = CheckOnDisk(context.files, image, path);
+    if (disk.changed && !context.messenger.AskYesNo(ChangedOnDiskQuestion(path), "Save"))
+        return;
+    const FileResult written = WriteImage(image, context.messenger, path, context.files, disk.now);
+    if (written.ok())
+        image.on_disk = written.version();
 }
 
 void SaveSnapSaveAs(FileCommandContext &context)
 {
-    const std::string extension =
-        FileExtension(context.session.image.path.value_or("")).value_or("");
+    SaveImage &image = context.session.image;
+    const std::string extension = FileExtension(image.path.value_or("")).value_or("");
     const std::optional<std::string> chosen = ChooseFile(context.dialogs, context.host, extension,
                                                          "*." + extension, FileDialogKind::Save);
     if (!chosen)
         return;
-    (void)WriteImage(context.session.image, context.messenger, *chosen);
+    if (const std::optional<FileLock> lock = context.files.Lock(*chosen); !lock) {
+        context.messenger.ShowMessage(InUseText(*chosen), "Save");
+    } else if (const FileResult written =
+                   WriteImage(image, context.messenger, *chosen, context.files);
+               written.ok() && written.version() && image.path) {
+        // Saved over the opened file under another name: that is now what it holds.
+        const std::optional<FileStamp> opened = context.files.StampAt(*image.path);
+        if (opened && *opened == written.version()->stamp)
+            image.on_disk = written.version();
+    }
     context.host.PromoteRecent(*chosen);
 }

@@ -1,21 +1,43 @@
 #pragma once
 
+#include "savefile/file_stamp.h"
+
 #include <cstring>
+#include <optional>
 #include <string>
 
 // Whether a file operation worked and, when it did not, the reason the system
-// gave (an errno value; 0 when none is known).
+// gave (an errno value; 0 when none is known) or that the file had changed on
+// disk. A load or write that worked gives the version of the file it read or
+// left, when the system could tell.
 class [[nodiscard]] FileResult
 {
 public:
-    static FileResult Ok() { return FileResult(true, 0); }
+    static FileResult Ok(std::optional<FileVersion> version = std::nullopt)
+    {
+        FileResult result(true, 0);
+        result.version_ = version;
+        return result;
+    }
     static FileResult Failed(int error) { return FileResult(false, error); }
+    // The file was no longer the one that was read: something else wrote,
+    // replaced or removed it, so it was left as it was.
+    static FileResult Changed()
+    {
+        FileResult result(false, 0);
+        result.changed_ = true;
+        return result;
+    }
 
     bool ok() const { return ok_; }
+    bool changed() const { return changed_; }
     int error() const { return error_; }
+    const std::optional<FileVersion> &version() const { return version_; }
     // The system's text for the error; empty on success or when unknown.
     std::string Reason() const
     {
+        if (changed_)
+            return "changed on disk";
         return ok_ || error_ == 0 ? std::string() : std::strerror(error_);
     }
 
@@ -28,4 +50,6 @@ private:
 
     bool ok_;
     int error_;
+    bool changed_ = false;
+    std::optional<FileVersion> version_;
 };

@@ -5,42 +5,82 @@
 #include "savefile/real_file_system.h"
 #include "savefile/replace_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
-std::string Quoted(std::string_view what, const std::string &path)
+std::string Quoted(const std::string &path)
 {
-    return std::string(what) + " '" + path + "'";
+    return "'" + path + "'";
 }
 
-// Reads the whole file at path into bytes, which are left as they were on failure.
-FileResult ReadWhole(FileSystem &files, const std::string &path, std::vector<std::uint8_t> &bytes)
+// A zeroed buffer of length bytes; none when the system cannot give that much
+// memory, as for a huge sparse file.
+std::optional<std::vector<std::uint8_t>> Allocate(std::int64_t length)
 {
-    errno = 0;
-    std::FILE *file = files.OpenForUpdate(path);
-    if (!file)
-        return FileResult::Failed(errno);
-    const std::optional<std::int64_t> length = files.Length(file);
-    FileResult result = FileResult::Failed(errno);
-    if (length && static_cast<std::uint64_t>(*length) <= std::vector<std::uint8_t>().max_size()) {
-        std::vector<std::uint8_t> read(static_cast<std::size_t>(*length));
-        if (files.Read(file, read)) {
-            bytes = std::move(read);
-            result = FileResult::Ok();
-        } else {
-            result = FileResult::Failed(errno);
-        }
+    if (length < 0 || static_cast<std::uint64_t>(length) > std::vector<std::uint8_t>().max_size())
+        return std::nullopt;
+    try {
+        return std::vector<std::uint8_t>(static_cast<std::size_t>(length));
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    } catch (const std::length_error &) {
+        return std::nullopt;
     }
-    files.Close(file);
-    return result;
+}
+
+// Reads the whole file into bytes from the start. The stamp is taken before
+// the read, so that a write by someone else during it shows as a change.
+FileResult ReadOpened(FileSystem &files, std::FILE *file, std::vector<std::uint8_t> &bytes)
+{
+    const std::optional<FileStamp> stamp = files.Stamp(file);
+    const std::optional<std::int64_t> length = files.Length(file);
+    if (!length)
+        return FileResult::Failed(errno);
+    std::optional<std::vector<std::uint8_t>> read = Allocate(*length);
+    if (!read)
+        return FileResult::Failed(ENOMEM);
+    if (!files.Read(file, *read))
+        return FileResult::Failed(errno);
+    std::optional<FileVersion> version;
+    if (stamp)
+        version = FileVersion{.stamp = *stamp, .content = ContentHash(*read)};
+    bytes = std::move(*read);
+    return FileResult::Ok(version);
+}
+
+// Whether the file at path holds `size` bytes of this hash, read a piece at a
+// time so that a large file is never held twice.
+bool HoldsContent(FileSystem &files, const std::string &path, std::int64_t size,
+                  std::uint64_t content)
+{
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::FILE *file = files.OpenForReading(path);
+    if (!file)
+        return false;
+    ContentHasher hasher;
+    std::vector<std::uint8_t> piece(kPiece);
+    bool ok = files.Length(file) == size;
+    for (auto left = static_cast<std::uint64_t>(size); ok && left > 0;) {
+        const std::span<std::uint8_t> into =
+            std::span(piece).first(std::min<std::uint64_t>(left, kPiece));
+        ok = files.Read(file, into);
+        hasher.Add(into);
+        left -= into.size();
+    }
+    (void)files.Close(file);
+    return ok && hasher.Finish() == content;
 }
 
 } // namespace
 
 SaveImage LoadedImage(std::vector<std::uint8_t> bytes, std::string path)
 {
-    return SaveImage{.path = std::move(path), .bytes = std::move(bytes), .loaded = true};
+    return SaveImage{
+        .path = std::move(path), .bytes = std::move(bytes), .loaded = true, .on_disk = {}};
 }
 
 FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path)
@@ -53,11 +93,18 @@ FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &
 {
     image.path = path;
     image.loaded = false;
-    FileResult result = ReadWhole(files, path, image.bytes);
-    if (result.ok())
+    image.on_disk.reset();
+    errno = 0;
+    std::FILE *file = files.OpenForUpdate(path);
+    FileResult result = file ? ReadOpened(files, file, image.bytes) : FileResult::Failed(errno);
+    if (file)
+        (void)files.Close(file);
+    if (result.ok()) {
         image.loaded = true;
-    else
-        messenger.ShowMessage(Quoted("Error Opening", path), "Load");
+        image.on_disk = result.version();
+    } else {
+        messenger.ShowMessage("Error Opening " + Quoted(path), "Load");
+    }
     return result;
 }
 
@@ -67,12 +114,44 @@ FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::s
 }
 
 FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path,
-                      FileSystem &files)
+                      FileSystem &files, const std::optional<FileStamp> &expected)
 {
     // An image that did not load whole is never written over a file.
     FileResult result =
-        image.loaded ? ReplaceFile(files, path, image.bytes) : FileResult::Failed(0);
+        image.loaded ? ReplaceFile(files, path, image.bytes, expected) : FileResult::Failed(0);
     if (!result.ok())
-        messenger.ShowMessage(Quoted("Error Saving", path), "Save");
+        messenger.ShowMessage(SaveFailureText(result, path), "Save");
     return result;
+}
+
+DiskCheck CheckOnDisk(FileSystem &files, const SaveImage &image, const std::string &path)
+{
+    DiskCheck check{.now = files.StampAt(path)};
+    if (!check.now || !image.on_disk)
+        return check;
+    if (*check.now != image.on_disk->stamp) {
+        check.changed = true;
+        return check;
+    }
+    // A file that can no longer be read back counts as changed: the question
+    // lets the user decide.
+    check.changed = !HoldsContent(files, path, check.now->size, image.on_disk->content);
+    return check;
+}
+
+std::string SaveFailureText(const FileResult &result, const std::string &path)
+{
+    if (result.changed())
+        return Quoted(path) + " changed on disk while it was being saved; nothing was written";
+    return "Error Saving " + Quoted(path);
+}
+
+std::string InUseText(const std::string &path)
+{
+    return Quoted(path) + " is in use by another Tavrel process; nothing was written";
+}
+
+std::string ChangedOnDiskQuestion(const std::string &path)
+{
+    return Quoted(path) + " has changed on disk since it was opened. Overwrite it?";
 }

@@ -25,7 +25,13 @@ public:
         shown.push_back({std::string(text), std::string(caption)});
         return answer_ok;
     }
+    bool AskYesNo(std::string_view text, std::string_view caption) override
+    {
+        shown.push_back({std::string(text), std::string(caption)});
+        return answer_yes;
+    }
 
     std::vector<Shown> shown;
     bool answer_ok = true;
+    bool answer_yes = false;
 };

@@ -241,8 +241,9 @@ TEST_F(SaveImageTest, EveryFailingWriteStepLeavesTheOldFileAndNoTemporary)
         {Step::CreateTemp, "CreateTemp"},
         {Step::Write, "Write"},
         {Step::Sync, "Sync"},
+        {Step::TakeOwnership, "TakeOwnership"},
+        {Step::NameTemp, "NameTemp"},
         {Step::Close, "Close"},
-        {Step::CopyPermissions, "CopyPermissions"},
         {Step::Rename, "Rename"},
     };
     for (const auto &[step, name] : steps) {
