@@ -2,21 +2,12 @@
 
 #include "cli/number_text.h"
 #include "cli/program_settings.h"
-#include "cli/read_only_file_system.h"
 #include "cli/silent_roster_view.h"
 #include "core/party_check.h"
 #include "savefile/file_system.h"
 #include "savefile/messenger.h"
 
 namespace {
-
-bool Load(SaveImage &image, Messenger &messenger, const std::string &path, SaveAccess access)
-{
-    if (access == SaveAccess::ReadWrite)
-        return LoadImage(image, messenger, path).ok();
-    ReadOnlyFileSystem files;
-    return LoadImage(image, messenger, path, files).ok();
-}
 
 std::string Quoted(std::string_view text)
 {
@@ -44,13 +35,13 @@ std::string LocateProblem(const Session &save, const ProgramSettings &settings,
 
 } // namespace
 
-std::optional<Session> OpenSave(const std::string &path, SaveAccess access,
+std::optional<Session> OpenSave(const std::string &path, FileSystem &files,
                                 const ProgramSettings &settings, const LocationOptions &options,
                                 Messenger &messenger)
 {
     Session save;
     save.game = options.game.value_or(settings.game);
-    if (!Load(save.image, messenger, path, access))
+    if (!LoadImage(save.image, messenger, path, files).ok())
         return std::nullopt;
     const std::string typed_name = options.name.value_or(settings.default_name);
     // A search may adopt the typed name as the default; the copy keeps that

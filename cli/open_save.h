@@ -12,12 +12,11 @@ class FileSystem;
 class Messenger;
 struct ProgramSettings;
 
-enum class SaveAccess { ReadOnly, ReadWrite };
-
-// Loads path and locates its roster the way the editor does after an open:
-// the offset table first, then the name search, unless the options force a
-// base or a name. Tells the messenger why when either step fails.
-std::optional<Session> OpenSave(const std::string &path, SaveAccess access,
+// Loads path through `files` (a ReadOnlyFileSystem for commands that only
+// read) and locates its roster the way the editor does after an open: the
+// offset table first, then the name search, unless the options force a base
+// or a name. Tells the messenger why when either step fails.
+std::optional<Session> OpenSave(const std::string &path, FileSystem &files,
                                 const ProgramSettings &settings, const LocationOptions &options,
                                 Messenger &messenger);
 

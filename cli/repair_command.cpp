@@ -104,7 +104,7 @@ std::optional<Outcome> RepairFile(const RepairRequest &request, const std::strin
         return std::nullopt;
     outcome.lock = std::move(*lock);
     std::optional<Session> save =
-        OpenSave(file, SaveAccess::ReadWrite, settings, request.location, messenger);
+        OpenSave(file, batch.files, settings, request.location, messenger);
     if (!save || !MayWrite(*save, request.force, messenger))
         return std::nullopt;
     const std::span<std::uint8_t> roster = *RosterSpan(save->image, save->roster, save->game);

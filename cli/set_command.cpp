@@ -6,6 +6,7 @@
 #include "cli/number_text.h"
 #include "cli/open_save.h"
 #include "cli/program_settings.h"
+#include "cli/read_only_file_system.h"
 #include "core/character_record.h"
 #include "savefile/file_system.h"
 #include "savefile/messenger.h"
@@ -83,9 +84,9 @@ int RunSet(const SetRequest &request, const ProgramSettings &settings, Messenger
     std::optional<FileLock> lock;
     if (!request.dry_run && !(lock = LockForWriting(request.file, files, messenger)))
         return kExitFileFailed;
-    const SaveAccess access = request.dry_run ? SaveAccess::ReadOnly : SaveAccess::ReadWrite;
-    std::optional<Session> save =
-        OpenSave(request.file, access, settings, request.location, messenger);
+    ReadOnlyFileSystem read_only;
+    std::optional<Session> save = OpenSave(request.file, request.dry_run ? read_only : files,
+                                           settings, request.location, messenger);
     if (!save || !MayWrite(*save, request.force, messenger))
         return kExitFileFailed;
     const std::optional<int> character = FindCharacter(*save, request.character);

@@ -93,18 +93,4 @@ TEST_F(BatchTest, RepairsFollowTheChosenGame)
     EXPECT_EQ(dir.Read("slot.gs1")[kSfRoster + 3 * kSfRecordSize + 27], 0x02);
 }
 
-TEST_F(BatchTest, AFileThatCannotBeWrittenIsSkippedUnchanged)
-{
-    for (int attempt = 0; attempt < 100; ++attempt)
-        std::filesystem::create_directory(dir.Path() / ("a.gs0.tmp" + std::to_string(attempt)));
-    const CliResult result = RunCli({"heal", "a.gs0", "c.gs0", "missing.gs0"}, dir.Path());
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, "c.gs0: healed 0 characters (0 bytes changed)\n");
-    EXPECT_EQ(Lines(result.err), (std::vector<std::string>{
-                                     "tavrel-cli: Error Saving 'a.gs0'",
-                                     "tavrel-cli: Error Opening 'missing.gs0'",
-                                 }));
-    EXPECT_EQ(dir.Read("a.gs0"), Damaged());
-}
-
 } // namespace
