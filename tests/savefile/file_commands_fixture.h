@@ -2,6 +2,7 @@
 
 #include "savefile/file_commands.h"
 #include "savefile/offset_table.h"
+#include "savefile/real_file_system.h"
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
 #include "savefile/session.h"
@@ -31,7 +32,8 @@ protected:
                 .dialogs = dialogs,
                 .host = host,
                 .messenger = messenger,
-                .view = view};
+                .view = view,
+                .files = *files};
     }
     void Open(std::optional<std::string> path)
     {
@@ -61,4 +63,5 @@ protected:
     FakeFileHost host{log};
     CaptureMessenger messenger;
     RecordingView view{log};
+    FileSystem *files = &DiskFileSystem();
 };
