@@ -1,14 +1,25 @@
 #include "tests/cli/cli_process.h"
 #include "tests/cli/demo_files.h"
 #include "tests/common/temp_dir.h"
+#include "tests/safety/child_process.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
 
 constexpr std::size_t kHpNowLow = 15; // low byte of hp_now, Shining Force II
 constexpr std::size_t kCrackByte0 = 32;
@@ -91,6 +102,27 @@ TEST_F(BatchTest, RepairsFollowTheChosenGame)
     EXPECT_EQ(result.out, "slot.gs1: mended the equipment of 1 character (1 byte changed)\n");
     // Luke's cracked Antidote (0x42) loses only its cracked bit.
     EXPECT_EQ(dir.Read("slot.gs1")[kSfRoster + 3 * kSfRecordSize + 27], 0x02);
+}
+
+// The program runs in a child whose address space is limited, so that the
+// outcome does not depend on this machine's memory; the limit passes on to
+// the program it starts.
+TEST_F(BatchTest, AFileTooLargeForTheMemoryIsSkippedAndTheOthersAreDone)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+    constexpr rlim_t kAddressSpace = rlim_t{4} << 30;
+    dir.Write("huge.gs0", {});
+    std::filesystem::resize_file(dir.Path() / "huge.gs0", std::uintmax_t{64} << 30);
+    const std::optional<std::string> result = RunInChild([&] {
+        const rlimit limit{kAddressSpace, kAddressSpace};
+        setrlimit(RLIMIT_AS, &limit);
+        const CliResult run = RunCli({"heal", "huge.gs0", "a.gs0"}, dir.Path());
+        return std::to_string(run.exit_code) + "\n" + run.out + run.err;
+    });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, "1\na.gs0: healed 1 character (1 byte changed)\n"
+                       "tavrel-cli: Error Opening 'huge.gs0'\n");
 }
 
 } // namespace
