@@ -26,8 +26,8 @@ public:
     virtual std::optional<std::int64_t> Length(std::FILE *file) = 0;
     // Reads exactly into.size() bytes from the start of the file.
     virtual bool Read(std::FILE *file, std::span<std::uint8_t> into) = 0;
-    // What the open file is now; what the file a path names (links followed)
-    // is now, none when there is none.
+    // What the open file is now; what the regular file a path names (links
+    // followed) is now, none when there is none (a folder, a pipe, nothing).
     virtual std::optional<FileStamp> Stamp(std::FILE *file) = 0;
     virtual std::optional<FileStamp> StampAt(const std::string &path) = 0;
     // Keeps other Tavrel processes off the file at path until the lock goes;

@@ -231,11 +231,11 @@ std::optional<FileStamp> RealFileSystem::StampAt(const std::string &path)
 {
 #ifdef _WIN32
     struct _stat64 status;
-    if (_stat64(path.c_str(), &status) != 0)
+    if (_stat64(path.c_str(), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG)
         return std::nullopt;
 #else
     struct stat status;
-    if (stat(path.c_str(), &status) != 0)
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
 #endif
     return StampOf(status);

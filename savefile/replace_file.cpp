@@ -66,9 +66,11 @@ FileResult ReplaceFile(FileSystem &files, const std::string &path,
             return WriteInPlace(files, *target, data, expected);
         return failed;
     }
-    bool ok = files.Write(file, data) && files.Sync(file) && files.TakeOwnership(*target, file) &&
-              files.NameTemp(file, *target, temp);
+    bool ok = files.Write(file, data) && files.Sync(file) && files.TakeOwnership(*target, file);
+    // Taken while the file has no name yet, so that the moment it has one
+    // (and a crash would leave it behind) stays short.
     const std::optional<FileVersion> version = ok ? VersionOf(files, file, data) : std::nullopt;
+    ok = ok && files.NameTemp(file, *target, temp);
     ok = files.Close(file) && ok;
     FileResult result = ok ? files.Rename(temp, *target, expected) : FailedStep();
     if (result.ok()) {
