@@ -255,7 +255,9 @@ TEST_F(SettingsFilesTest, UnwritableSettingsFileKeepsItAndStillWritesOffsets)
     EXPECT_EQ(dir.ReadText("offset.cvn"), kEmptyOffsets);
 }
 
-TEST_F(SettingsFilesTest, UnwritableProgramDirectoryKeepsOldFiles)
+// The folder takes no new file, but the files in it may still be written:
+// they are written in place, the only way to keep the settings at all.
+TEST_F(SettingsFilesTest, UnwritableProgramDirectoryWritesItsFilesInPlace)
 {
     dir.WriteText("tavrel.cvn", "AUTORECENT\r\n");
     dir.WriteText("offset.cvn", "TYPE_OFF<\r\nzs? 2A0 0\r\n>\r\n");
@@ -276,8 +278,9 @@ TEST_F(SettingsFilesTest, UnwritableProgramDirectoryKeepsOldFiles)
     if (still_writable)
         GTEST_SKIP() << "this user may write into read-only folders";
 
-    EXPECT_EQ(dir.ReadText("tavrel.cvn"), "AUTORECENT\r\n");
-    EXPECT_EQ(dir.ReadText("offset.cvn"), "TYPE_OFF<\r\nzs? 2A0 0\r\n>\r\n");
+    EXPECT_EQ(dir.ReadText("tavrel.cvn"), std::string(kHeader) + std::string(kBowie));
+    EXPECT_EQ(dir.ReadText("offset.cvn"), "* Tavrel file types and hex offsets\r\n\r\n");
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"offset.cvn", "tavrel.cvn"}));
 }
 
 } // namespace
