@@ -47,6 +47,24 @@ void LocateAfterOpen(FileCommandContext &context)
     LocateRoster(roster, false);
 }
 
+// Save As: the chosen file is written without a question, under its lock.
+void SaveCopy(FileCommandContext &context, const std::string &path)
+{
+    const std::optional<FileLock> lock = context.files.Lock(path);
+    if (!lock) {
+        context.messenger.ShowMessage(InUseText(path), "Save");
+        return;
+    }
+    SaveImage &image = context.session.image;
+    const FileResult written = WriteImage(image, context.messenger, path, context.files);
+    if (!written.ok() || !written.version() || !image.path)
+        return;
+    // The opened file itself, under another name: it now holds what was saved.
+    const std::optional<FileStamp> opened = context.files.StampAt(*image.path);
+    if (opened && *opened == written.version()->stamp)
+        image.on_disk = written.version();
+}
+
 } // namespace
 
 std::optional<std::string> ChooseFile(FileDialogMemory &memory, FileHost &host,
@@ -113,21 +131,12 @@ void SaveSnapSave(FileCommandContext &context)
 
 void SaveSnapSaveAs(FileCommandContext &context)
 {
-    SaveImage &image = context.session.image;
-    const std::string extension = FileExtension(image.path.value_or("")).value_or("");
+    const std::string extension =
+        FileExtension(context.session.image.path.value_or("")).value_or("");
     const std::optional<std::string> chosen = ChooseFile(context.dialogs, context.host, extension,
                                                          "*." + extension, FileDialogKind::Save);
     if (!chosen)
         return;
-    if (const std::optional<FileLock> lock = context.files.Lock(*chosen); !lock) {
-        context.messenger.ShowMessage(InUseText(*chosen), "Save");
-    } else if (const FileResult written =
-                   WriteImage(image, context.messenger, *chosen, context.files);
-               written.ok() && written.version() && image.path) {
-        // Saved over the opened file under another name: that is now what it holds.
-        const std::optional<FileStamp> opened = context.files.StampAt(*image.path);
-        if (opened && *opened == written.version()->stamp)
-            image.on_disk = written.version();
-    }
+    SaveCopy(context, *chosen);
     context.host.PromoteRecent(*chosen);
 }

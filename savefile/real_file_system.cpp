@@ -57,12 +57,6 @@ std::string BesideTarget(const std::string &target, const std::string &name)
     return (fs::path(FolderOf(target)) / name).string();
 }
 
-bool Exists(const std::string &path)
-{
-    std::error_code ec;
-    return fs::exists(fs::status(path, ec));
-}
-
 #ifdef _WIN32
 FileStamp StampOf(const struct _stat64 &status)
 {
@@ -100,6 +94,12 @@ FileStamp StampOf(const struct stat &status)
             .size = static_cast<std::int64_t>(status.st_size),
             .modified_seconds = static_cast<std::int64_t>(modified.tv_sec),
             .modified_nanoseconds = static_cast<std::int64_t>(modified.tv_nsec)};
+}
+
+bool Exists(const std::string &path)
+{
+    std::error_code ec;
+    return fs::exists(fs::status(path, ec));
 }
 
 // Unbuffered: reads go straight into the image and writes straight to the
