@@ -61,8 +61,9 @@ std::string Plural(std::size_t count, std::string_view noun)
 }
 
 // How many files a batch holds, locked and with their new content waiting,
-// before it puts them in place: well within the open-file limit.
-constexpr std::size_t kMaxHeldFiles = 64;
+// before it puts them in place: each lock keeps a file open, and 128 stay
+// well within the smallest usual limit of open files (256).
+constexpr std::size_t kMaxHeldFiles = 128;
 
 // What one file's repair leaves to do once the batch is flushed.
 struct Outcome
