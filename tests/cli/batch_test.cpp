@@ -104,6 +104,40 @@ TEST_F(BatchTest, RepairsFollowTheChosenGame)
     EXPECT_EQ(dir.Read("slot.gs1")[kSfRoster + 3 * kSfRecordSize + 27], 0x02);
 }
 
+// A batch holds each file locked until its new content is in place: one
+// named twice (or once more through a link) is put in place before it is
+// read again, instead of waiting for its own lock.
+TEST_F(BatchTest, AFileNamedTwiceIsRepairedOnceWithoutWaiting)
+{
+    std::filesystem::create_symlink("a.gs0", dir.Path() / "link.gs0");
+    const CliResult result = RunCli({"heal", "a.gs0", "a.gs0", "link.gs0"}, dir.Path());
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(Lines(result.out), (std::vector<std::string>{
+                                     "a.gs0: healed 1 character (1 byte changed)",
+                                     "a.gs0: healed 0 characters (0 bytes changed)",
+                                     "link.gs0: healed 0 characters (0 bytes changed)",
+                                 }));
+    EXPECT_EQ(dir.Read("a.gs0")[kSf2Roster + kHpNowLow], 24);
+}
+
+// More files than a batch holds at once are put in place in turns.
+TEST_F(BatchTest, ALongBatchDoesEveryFileInOrder)
+{
+    std::vector<std::string> args{"heal"};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "many" + std::to_string(i) + ".gs0";
+        dir.Write(name, Damaged());
+        args.push_back(name);
+        expected.push_back(name + ": healed 1 character (1 byte changed)");
+    }
+    const CliResult result = RunCli(args, dir.Path());
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(Lines(result.out), expected);
+    EXPECT_EQ(dir.Read("many299.gs0")[kSf2Roster + kHpNowLow], 24);
+    EXPECT_EQ(dir.Names().size(), 303u);
+}
+
 // The program runs in a child whose address space is limited, so that the
 // outcome does not depend on this machine's memory; the limit passes on to
 // the program it starts.
