@@ -99,11 +99,11 @@ std::optional<Outcome> RepairFile(const RepairRequest &request, const std::strin
                                   const ProgramSettings &settings, Messenger &messenger,
                                   Batch &batch)
 {
-    Outcome outcome{.file = file, .identity = batch.files.StampAt(file), .lock = {}};
     std::optional<FileLock> lock = LockForWriting(file, batch.files, messenger);
     if (!lock)
         return std::nullopt;
-    outcome.lock = std::move(*lock);
+    // Taken under the lock: the file the path names now is the one locked.
+    Outcome outcome{.file = file, .identity = batch.files.StampAt(file), .lock = std::move(*lock)};
     std::optional<Session> save =
         OpenSave(file, batch.files, settings, request.location, messenger);
     if (!save || !MayWrite(*save, request.force, messenger))

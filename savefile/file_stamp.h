@@ -48,9 +48,11 @@ private:
     static constexpr std::size_t kLanes = 4;
     static constexpr std::size_t kBlock = kLanes * sizeof(std::uint64_t);
 
-    void AddBlock(const std::uint8_t *block);
+    // Whole blocks only.
+    void AddBlocks(std::span<const std::uint8_t> blocks);
 
-    std::array<std::uint64_t, kLanes> lanes_{1, 2, 3, 4};
+    std::array<std::uint64_t, kLanes> lanes_{0x60EA27EEADC0B5D6, 0xC2B2AE3D27D4EB4F, 0,
+                                             0x61C8864E7A143579};
     std::array<std::uint8_t, kBlock> pending_{};
     std::size_t pending_size_ = 0;
     std::uint64_t total_ = 0;
