@@ -119,6 +119,7 @@ std::FILE *Stream(int descriptor, const char *mode)
 // an image nor written over. The stat first keeps devices from being opened
 // at all; opening without blocking and looking at what was opened catches a
 // pipe put in place in between, whose open would otherwise wait for a writer.
+// A regular file ignores the flag, so it stays.
 std::FILE *OpenRegular(const std::string &path, int flags, const char *mode)
 {
     struct stat status;
@@ -131,8 +132,7 @@ std::FILE *OpenRegular(const std::string &path, int flags, const char *mode)
     const int descriptor = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return nullptr;
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
         errno = EINVAL;
         return nullptr;
