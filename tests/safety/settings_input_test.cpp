@@ -194,6 +194,10 @@ TEST_F(SettingsInputTest, AnUnwritableProgramDirectoryStartsWithDefaultsAndKeeps
     if (geteuid() == 0 && !CanDropToNobody())
         GTEST_SKIP() << "running as root without a \"nobody\" user to check as";
     dir.WriteText("tavrel.cvn", "AUTORECENT\r\n");
+    // Read-only for its owner too: a file the user may write would be written
+    // in place, the folder taking no new file.
+    fs::permissions(dir.Path() / "tavrel.cvn",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
