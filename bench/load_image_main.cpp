@@ -20,6 +20,11 @@ public:
         ShowMessage(text, caption);
         return false;
     }
+    bool AskYesNo(std::string_view text, std::string_view caption) override
+    {
+        ShowMessage(text, caption);
+        return false;
+    }
 };
 
 } // namespace

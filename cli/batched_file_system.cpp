@@ -1,93 +1,71 @@
 #include "cli/batched_file_system.h"
 
+#include <cerrno>
 #include <filesystem>
-#include <set>
-#include <system_error>
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string FolderOf(const std::string &path)
 {
-    const fs::path folder = fs::path(path).parent_path();
-    return folder.empty() ? "." : folder.string();
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
 }
-
-#ifdef __linux__
-// One syncfs per file system that holds one of the folders.
-bool FlushFoldersToDisk(const std::set<std::string> &folders)
-{
-    std::set<dev_t> flushed;
-    bool ok = true;
-    for (const std::string &folder : folders) {
-        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-        struct stat status;
-        if (fd < 0 || fstat(fd, &status) != 0)
-            ok = false;
-        else if (flushed.insert(status.st_dev).second)
-            ok = syncfs(fd) == 0 && ok;
-        if (fd >= 0)
-            close(fd);
-    }
-    return ok;
-}
-#elif !defined(_WIN32)
-bool FlushFoldersToDisk(const std::set<std::string> &)
-{
-    sync();
-    return true;
-}
-#else
-// Windows cannot flush a volume; each file was flushed by Sync instead.
-bool FlushFoldersToDisk(const std::set<std::string> &)
-{
-    return true;
-}
-#endif
 
 } // namespace
+
+std::FILE *BatchedFileSystem::CreateTemp(const std::string &target, std::string &temp_path)
+{
+    std::FILE *file = disk_.CreateTemp(target, temp_path);
+    if (file)
+        temps_.insert(file);
+    return file;
+}
 
 bool BatchedFileSystem::Sync(std::FILE *file)
 {
 #ifdef _WIN32
-    return RealFileSystem::Sync(file);
+    // Windows cannot flush a whole volume: each file goes to the disk itself.
+    return disk_.Sync(file);
 #else
-    return std::fflush(file) == 0;
+    return temps_.contains(file) || disk_.Sync(file);
 #endif
 }
 
-bool BatchedFileSystem::Rename(const std::string &from, const std::string &to)
+bool BatchedFileSystem::Close(std::FILE *file)
 {
-    renames_.push_back({from, to});
-    return true;
+    temps_.erase(file);
+    return disk_.Close(file);
 }
 
-std::vector<bool> BatchedFileSystem::Commit()
+FileResult BatchedFileSystem::Rename(const std::string &from, const std::string &to,
+                                     const std::optional<FileStamp> &expected)
 {
-    std::set<std::string> folders;
+    renames_.push_back({from, to, expected});
+    return FileResult::Ok();
+}
+
+std::vector<FileResult> BatchedFileSystem::Commit()
+{
+    std::vector<std::string> folders;
     for (const HeldRename &rename : renames_)
-        folders.insert(FolderOf(rename.to));
-    // Nothing is renamed unless every new content is on the disk first.
-    const bool flushed = FlushFoldersToDisk(folders);
-    std::vector<bool> done;
+        folders.push_back(FolderOf(rename.to));
+    errno = 0;
+    const bool flushed = disk_.SyncFileSystems(folders);
+    const FileResult unflushed = FileResult::Failed(errno != 0 ? errno : EIO);
+    std::vector<FileResult> done;
+    bool any_renamed = false;
     for (const HeldRename &rename : renames_) {
-        std::error_code ec;
-        if (flushed)
-            fs::rename(rename.from, rename.to, ec);
-        done.push_back(flushed && !ec);
-        if (!done.back())
-            Remove(rename.from);
+        FileResult result =
+            flushed ? disk_.Rename(rename.from, rename.to, rename.expected) : unflushed;
+        if (!result.ok())
+            disk_.Remove(rename.from);
+        any_renamed = any_renamed || result.ok();
+        done.push_back(std::move(result));
     }
     // The renames are in place either way; a failure here changes nothing
     // the user could act on.
-    FlushFoldersToDisk(folders);
+    if (any_renamed)
+        (void)disk_.SyncFileSystems(folders);
     renames_.clear();
     return done;
 }

@@ -11,6 +11,7 @@
 #include "cli/stderr_messenger.h"
 #include "cli/stdout_buffer.h"
 #include "core/version.h"
+#include "savefile/real_file_system.h"
 
 #include <CLI/CLI.hpp>
 
@@ -75,6 +76,12 @@ void AddLocationOptions(CLI::App &command, LocationOptions &location)
     slot->excludes(offset)->excludes(name);
 }
 
+void AddForce(CLI::App &command, bool &force)
+{
+    command.add_flag("--force", force,
+                     "Write even where the roster does not look like a party of the game");
+}
+
 void AddShow(CLI::App &app, ShowRequest &show)
 {
     CLI::App *command = app.add_subcommand("show", "Print the party: 30 records, gold, caravan");
@@ -115,6 +122,7 @@ void AddSet(CLI::App &app, SetRequest &set)
         ->required();
     AddLocationOptions(*command, set.location);
     command->add_flag("--dry-run", set.dry_run, "Print the changed bytes, write nothing");
+    AddForce(*command, set.force);
     command->footer("Values are numbers (decimal or 0x hex) or names from the game's lists;\n"
                     "numbers keep their low 8, 16 or 24 bits, as in the editor.\n"
                     "Examples:\n"
@@ -133,6 +141,7 @@ void AddRepairs(CLI::App &app, RepairRequest &request)
         command->add_option("FILE", request.files, "Save states")->required();
         AddLocationOptions(*command, request.location);
         command->add_flag("--dry-run", request.dry_run, "Print the changed bytes, write nothing");
+        AddForce(*command, request.force);
         command->callback([&request, which = repair.repair] { request.repair = which; });
         command->footer("Examples:\n  tavrel-cli " + name + " slot.gs0 slot.gs1\n  tavrel-cli " +
                         name + " --game sf1 saves/*.gs0\n  tavrel-cli " + name +
@@ -173,10 +182,10 @@ int Run(const CLI::App &app, const Requests &requests, StderrMessenger &messenge
     if (app.got_subcommand("find"))
         return RunFind(requests.find_file, requests.find_name, messenger, std::cout);
     if (app.got_subcommand("set"))
-        return RunSet(requests.set, settings, messenger, std::cout);
+        return RunSet(requests.set, settings, messenger, std::cout, DiskFileSystem());
     if (app.got_subcommand("offsets"))
         return RunOffsets(settings, std::cout);
-    return RunRepair(requests.repair, settings, messenger, std::cout);
+    return RunRepair(requests.repair, settings, messenger, std::cout, DiskFileSystem());
 }
 
 int RunProgram(int argc, char **argv)

@@ -2,24 +2,15 @@
 
 #include "cli/number_text.h"
 #include "cli/program_settings.h"
-#include "cli/read_only_file_system.h"
 #include "cli/reason_messenger.h"
 #include "cli/silent_roster_view.h"
 #include "core/party_check.h"
+#include "savefile/file_system.h"
 #include "savefile/messenger.h"
 
 #include <algorithm>
 
 namespace {
-
-bool Load(SaveImage &image, Messenger &messenger, const std::string &path, SaveAccess access)
-{
-    ReasonMessenger told(messenger);
-    if (access == SaveAccess::ReadWrite)
-        return told.Tell(LoadImage(image, told, path)).ok();
-    ReadOnlyFileSystem files;
-    return told.Tell(LoadImage(image, told, path, files)).ok();
-}
 
 std::string Quoted(std::string_view text)
 {
@@ -97,12 +88,13 @@ bool LocateSlot(RosterContext &context, int slot, Messenger &messenger)
 
 } // namespace
 
-std::optional<Session> OpenSave(const std::string &path, SaveAccess access,
+std::optional<Session> OpenSave(const std::string &path, FileSystem &files,
                                 const ProgramSettings &settings, const LocationOptions &options,
                                 Messenger &messenger)
 {
     Session save;
-    if (!Load(save.image, messenger, path, access))
+    ReasonMessenger told(messenger);
+    if (!told.Tell(LoadImage(save.image, told, path, files)).ok())
         return std::nullopt;
     save.game = GameFor(save, settings, options, messenger);
     const std::string typed_name = options.name.value_or(settings.default_name);
@@ -131,8 +123,36 @@ std::optional<Session> OpenSave(const std::string &path, SaveAccess access,
     return save;
 }
 
-bool WriteSave(const Session &save, Messenger &messenger, FileSystem &files)
+std::optional<FileLock> LockForWriting(const std::string &path, FileSystem &files,
+                                       Messenger &messenger)
 {
+    std::optional<FileLock> lock = files.Lock(path);
+    if (!lock)
+        messenger.ShowMessage(InUseText(path), "Save");
+    return lock;
+}
+
+bool MayWrite(Session &save, bool force, Messenger &messenger)
+{
+    if (force)
+        return true;
+    const std::optional<std::span<std::uint8_t>> roster =
+        RosterSpan(save.image, save.roster, save.game);
+    const PartyCheck check = CheckParty(save.game, roster.value_or(std::span<std::uint8_t>()));
+    if (check.ok())
+        return true;
+    messenger.ShowMessage(*save.image.path + ": not a " + std::string(GameName(save.game)) +
+                              " party: " + DescribePartyFault(save.game, check) +
+                              " (--force writes anyway)",
+                          "Tavrel");
+    return false;
+}
+
+FileResult WriteSave(const Session &save, Messenger &messenger, FileSystem &files)
+{
+    std::optional<FileStamp> loaded;
+    if (save.image.on_disk)
+        loaded = save.image.on_disk->stamp;
     ReasonMessenger told(messenger);
-    return told.Tell(WriteImage(save.image, told, *save.image.path, files)).ok();
+    return told.Tell(WriteImage(save.image, told, *save.image.path, files, loaded));
 }

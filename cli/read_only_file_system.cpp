@@ -2,5 +2,5 @@
 
 std::FILE *ReadOnlyFileSystem::OpenForUpdate(const std::string &path)
 {
-    return OpenPlainFile(path, "rb");
+    return OpenForReading(path);
 }

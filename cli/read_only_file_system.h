@@ -3,7 +3,8 @@
 #include "savefile/real_file_system.h"
 
 // Loads without asking for write access, so that commands which only read a
-// save state work on read-only files too. Only plain files, as the editor.
+// save state work on read-only files too. Like every load it opens regular
+// files only: a pipe, a folder or a device is refused, never waited on.
 class ReadOnlyFileSystem : public RealFileSystem
 {
 public:

@@ -4,8 +4,11 @@
 #include "cli/byte_change.h"
 #include "cli/exit_codes.h"
 #include "cli/open_save.h"
-#include "cli/stderr_messenger.h"
+#include "cli/read_only_file_system.h"
+#include "cli/reason_messenger.h"
+#include "savefile/messenger.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -84,12 +87,30 @@ std::string Plural(std::size_t count, std::string_view noun)
     return std::to_string(count) + ' ' + std::string(noun) + (count == 1 ? "" : "s");
 }
 
+// How many files a batch holds, locked and with their new content waiting,
+// before it puts them in place: each lock keeps a file open, and 128 stay
+// well within the smallest usual limit of open files (256).
+constexpr std::size_t kMaxHeldFiles = 128;
+
 // What one file's repair leaves to do once the batch is flushed.
 struct Outcome
 {
     std::string file;
-    std::string report;
+    std::optional<FileStamp> identity; // the file locked, to know it when named again
+    FileLock lock;                     // held until the new content is in place
+    std::string report = {};
     std::optional<std::size_t> rename = std::nullopt; // the held rename that puts the file in place
+};
+
+struct Batch
+{
+    explicit Batch(FileSystem &disk)
+        : files(disk)
+    {
+    }
+
+    BatchedFileSystem files;
+    std::vector<Outcome> pending;
 };
 
 std::string Report(const std::string &file, const RepairCommand &command, RepairCounts counts)
@@ -98,7 +119,7 @@ std::string Report(const std::string &file, const RepairCommand &command, Repair
            std::string(command.tail) + " (" + Plural(counts.bytes, "byte") + " changed)\n";
 }
 
-// "slot.gs0: 10C84: 00 -> 03" for each byte, at its offset in the file.
+// "slot.gs0: 10C84: 00 -> 03" for each byte, at its offset in the image.
 std::string DryRunReport(const std::string &file, const std::vector<ByteChange> &changes,
                          std::size_t roster_base)
 {
@@ -110,33 +131,80 @@ std::string DryRunReport(const std::string &file, const std::vector<ByteChange> 
     return report;
 }
 
-// The repaired image goes back to disk only when a byte changed.
-std::optional<Outcome> RepairFile(const RepairRequest &request, const std::string &file,
-                                  const ProgramSettings &settings, StderrMessenger &messenger,
-                                  BatchedFileSystem &files)
+// Repairs every roster of the file; the report says what changed, or with
+// --dry-run each byte that would.
+RepairCounts RepairRosters(const RepairRequest &request, Session &save, std::string &dry_run)
 {
-    const SaveAccess access = request.dry_run ? SaveAccess::ReadOnly : SaveAccess::ReadWrite;
-    std::optional<Session> save = OpenSave(file, access, settings, request.location, messenger);
-    if (!save)
-        return std::nullopt;
     RepairCounts counts;
-    std::string dry_run;
-    for (std::size_t base : RepairedRosters(*save, request.location)) {
-        const std::vector<ByteChange> changes = RepairRoster(request.repair, *save, base);
-        const RepairCounts slot = Count(changes, ProfileFor(save->game).record_size);
+    for (std::size_t base : RepairedRosters(save, request.location)) {
+        const std::vector<ByteChange> changes = RepairRoster(request.repair, save, base);
+        const RepairCounts slot = Count(changes, ProfileFor(save.game).record_size);
         counts.characters += slot.characters;
         counts.bytes += slot.bytes;
-        dry_run += DryRunReport(file, changes, base);
+        dry_run += DryRunReport(*save.image.path, changes, base);
     }
-    if (request.dry_run)
-        return Outcome{.file = file, .report = dry_run};
-    Outcome outcome{.file = file, .report = Report(file, CommandFor(request.repair), counts)};
-    if (counts.bytes != 0) {
-        outcome.rename = files.HeldRenames();
-        if (!WriteSave(*save, messenger, files))
+    return counts;
+}
+
+// The repaired image goes back to disk only when a byte changed; a dry run
+// reads the file only, and never locks it.
+std::optional<Outcome> RepairFile(const RepairRequest &request, const std::string &file,
+                                  const ProgramSettings &settings, Messenger &messenger,
+                                  Batch &batch)
+{
+    std::optional<FileLock> lock;
+    if (!request.dry_run && !(lock = LockForWriting(file, batch.files, messenger)))
+        return std::nullopt;
+    // Taken under the lock: the file the path names now is the one locked.
+    Outcome outcome{.file = file,
+                    .identity = batch.files.StampAt(file),
+                    .lock = lock ? std::move(*lock) : FileLock()};
+    ReadOnlyFileSystem read_only;
+    FileSystem &files = request.dry_run ? static_cast<FileSystem &>(read_only) : batch.files;
+    std::optional<Session> save = OpenSave(file, files, settings, request.location, messenger);
+    if (!save || !MayWrite(*save, request.force, messenger))
+        return std::nullopt;
+    std::string dry_run;
+    const RepairCounts counts = RepairRosters(request, *save, dry_run);
+    outcome.report = request.dry_run ? dry_run : Report(file, CommandFor(request.repair), counts);
+    if (!request.dry_run && counts.bytes != 0) {
+        const std::size_t held = batch.files.HeldRenames();
+        if (!WriteSave(*save, messenger, batch.files).ok())
             return std::nullopt;
+        // A file written in place holds no rename.
+        if (batch.files.HeldRenames() > held)
+            outcome.rename = held;
     }
     return outcome;
+}
+
+// Puts the held files in place, then reports every file of the batch and lets
+// go of their locks. False when any could not be put in place.
+bool Flush(Batch &batch, Messenger &messenger, std::ostream &out)
+{
+    const std::vector<FileResult> renamed = batch.files.Commit();
+    bool all_done = true;
+    for (const Outcome &outcome : batch.pending) {
+        if (outcome.rename && !renamed[*outcome.rename].ok()) {
+            const FileResult &result = renamed[*outcome.rename];
+            messenger.ShowMessage(WithReason(SaveFailureText(result, outcome.file), result),
+                                  "Save");
+            all_done = false;
+        } else {
+            out << outcome.report;
+        }
+    }
+    batch.pending.clear();
+    return all_done;
+}
+
+// A file named twice, or once more through a link, is locked by the batch
+// already: it is put in place before it is read again.
+bool Holds(const Batch &batch, const std::optional<FileStamp> &file)
+{
+    return file && std::ranges::any_of(batch.pending, [&](const Outcome &outcome) {
+               return outcome.identity && outcome.identity->SameFile(*file);
+           });
 }
 
 } // namespace
@@ -146,27 +214,19 @@ std::span<const RepairCommand> RepairCommands()
     return kRepairCommands;
 }
 
-int RunRepair(const RepairRequest &request, const ProgramSettings &settings,
-              StderrMessenger &messenger, std::ostream &out)
+int RunRepair(const RepairRequest &request, const ProgramSettings &settings, Messenger &messenger,
+              std::ostream &out, FileSystem &disk)
 {
-    BatchedFileSystem disk;
-    std::vector<Outcome> outcomes;
+    Batch batch(disk);
     bool all_done = true;
     for (const std::string &file : request.files) {
-        std::optional<Outcome> outcome = RepairFile(request, file, settings, messenger, disk);
+        if (batch.pending.size() >= kMaxHeldFiles || Holds(batch, batch.files.StampAt(file)))
+            all_done = Flush(batch, messenger, out) && all_done;
+        std::optional<Outcome> outcome = RepairFile(request, file, settings, messenger, batch);
         if (outcome)
-            outcomes.push_back(std::move(*outcome));
+            batch.pending.push_back(std::move(*outcome));
         all_done = outcome.has_value() && all_done;
     }
-    // A file is reported repaired only once it is in place on the disk.
-    const std::vector<bool> renamed = disk.Commit();
-    for (const Outcome &outcome : outcomes) {
-        if (outcome.rename && !renamed[*outcome.rename]) {
-            messenger.ShowMessage("Error Saving '" + outcome.file + "'", "Save");
-            all_done = false;
-        } else {
-            out << outcome.report;
-        }
-    }
+    all_done = Flush(batch, messenger, out) && all_done;
     return all_done ? kExitOk : kExitFileFailed;
 }

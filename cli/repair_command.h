@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-class StderrMessenger;
+class FileSystem;
+class Messenger;
 struct ProgramSettings;
 
 // How the command line names and reports one repair. The report reads
@@ -32,12 +33,16 @@ struct RepairRequest
     std::vector<std::string> files;
     LocationOptions location;
     bool dry_run = false;
+    bool force = false; // write even where the roster does not look like a party
 };
 
 // Runs the repair over every file in turn and prints what it changed in each;
 // with dry_run, opens each file read-only and prints the bytes that would
 // change ("slot.gs0: 10C84: 00 -> 03") instead of writing them. A file that
-// cannot be loaded, located or written is told on stderr and skipped; the
-// others are still done.
-int RunRepair(const RepairRequest &request, const ProgramSettings &settings,
-              StderrMessenger &messenger, std::ostream &out);
+// cannot be loaded, located or written, whose roster does not look like a
+// party, or that another Tavrel process holds, is told on stderr and skipped;
+// the others are still done. A file is reported only once its new content is
+// in place on the disk, and a file where no byte changed is not written at
+// all.
+int RunRepair(const RepairRequest &request, const ProgramSettings &settings, Messenger &messenger,
+              std::ostream &out, FileSystem &disk);

@@ -6,9 +6,10 @@
 #include "cli/number_text.h"
 #include "cli/open_save.h"
 #include "cli/program_settings.h"
-#include "cli/stderr_messenger.h"
+#include "cli/read_only_file_system.h"
 #include "core/character_record.h"
-#include "savefile/real_file_system.h"
+#include "savefile/file_system.h"
+#include "savefile/messenger.h"
 
 #include <vector>
 
@@ -69,8 +70,8 @@ bool ValidIndex(const std::string &character)
 
 } // namespace
 
-int RunSet(const SetRequest &request, const ProgramSettings &settings, StderrMessenger &messenger,
-           std::ostream &out)
+int RunSet(const SetRequest &request, const ProgramSettings &settings, Messenger &messenger,
+           std::ostream &out, FileSystem &files)
 {
     const GameMode game = request.location.game.value_or(settings.game);
     const auto assignments = ParseAll(request, game, messenger);
@@ -80,11 +81,20 @@ int RunSet(const SetRequest &request, const ProgramSettings &settings, StderrMes
     if (!assignments || !valid_index)
         return kExitUsage;
 
-    const SaveAccess access = request.dry_run ? SaveAccess::ReadOnly : SaveAccess::ReadWrite;
-    std::optional<Session> save =
-        OpenSave(request.file, access, settings, request.location, messenger);
-    if (!save)
+    std::optional<FileLock> lock;
+    if (!request.dry_run && !(lock = LockForWriting(request.file, files, messenger)))
         return kExitFileFailed;
+    ReadOnlyFileSystem read_only;
+    std::optional<Session> save = OpenSave(request.file, request.dry_run ? read_only : files,
+                                           settings, request.location, messenger);
+    if (!save || !MayWrite(*save, request.force, messenger))
+        return kExitFileFailed;
+    // The file may be read as another game than the one named up front: its
+    // values are that game's names.
+    const std::optional<std::vector<Assignment>> in_game =
+        save->game == game ? assignments : ParseAll(request, save->game, messenger);
+    if (!in_game)
+        return kExitUsage;
     const std::optional<int> character = FindCharacter(*save, request.character);
     if (!character) {
         messenger.ShowMessage(request.file + ": no character named \"" + request.character + '"',
@@ -92,7 +102,7 @@ int RunSet(const SetRequest &request, const ProgramSettings &settings, StderrMes
         return kExitFileFailed;
     }
     const std::vector<std::uint8_t> before = save->image.bytes;
-    if (!ApplyAll(*save, *character, *assignments, messenger))
+    if (!ApplyAll(*save, *character, *in_game, messenger))
         return kExitFileFailed;
     const std::vector<ByteChange> changes = ChangedBytes(before, save->image.bytes);
     if (request.dry_run) {
@@ -100,8 +110,7 @@ int RunSet(const SetRequest &request, const ProgramSettings &settings, StderrMes
             out << FormatByteChange(change) << '\n';
         return kExitOk;
     }
-    RealFileSystem files;
-    if (!changes.empty() && !WriteSave(*save, messenger, files))
+    if (!changes.empty() && !WriteSave(*save, messenger, files).ok())
         return kExitFileFailed;
     out << request.file << ": " << changes.size() << (changes.size() == 1 ? " byte" : " bytes")
         << " changed\n";

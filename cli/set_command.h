@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-class StderrMessenger;
+class FileSystem;
+class Messenger;
 struct ProgramSettings;
 
 struct SetRequest
@@ -16,10 +17,14 @@ struct SetRequest
     std::vector<std::string> assignments;
     LocationOptions location;
     bool dry_run = false;
+    bool force = false; // write even where the roster does not look like a party
 };
 
 // Applies every FIELD=VALUE to one character (gold and caravan to the party)
 // and writes the file, or with dry_run prints the bytes that would change.
-// A usage mistake is found before the file is opened.
-int RunSet(const SetRequest &request, const ProgramSettings &settings, StderrMessenger &messenger,
-           std::ostream &out);
+// A usage mistake is found before the file is opened. The file is locked
+// against other Tavrel processes from before the read until the new content
+// is in place, and is written only while its roster looks like a party of the
+// game and the file is still the one that was read.
+int RunSet(const SetRequest &request, const ProgramSettings &settings, Messenger &messenger,
+           std::ostream &out, FileSystem &files);

@@ -5,12 +5,14 @@
 #include "cli/party_json.h"
 #include "cli/party_report.h"
 #include "cli/party_table.h"
+#include "cli/read_only_file_system.h"
 
 int RunShow(const ShowRequest &request, const ProgramSettings &settings, Messenger &messenger,
             std::ostream &out)
 {
+    ReadOnlyFileSystem files;
     std::optional<Session> save =
-        OpenSave(request.file, SaveAccess::ReadOnly, settings, request.location, messenger);
+        OpenSave(request.file, files, settings, request.location, messenger);
     if (!save)
         return kExitFileFailed;
     const PartyReport party = ReadParty(*save);

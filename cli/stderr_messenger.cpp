@@ -12,3 +12,9 @@ bool StderrMessenger::AskOkCancel(std::string_view text, std::string_view captio
     ShowMessage(text, caption);
     return false;
 }
+
+bool StderrMessenger::AskYesNo(std::string_view text, std::string_view caption)
+{
+    ShowMessage(text, caption);
+    return false;
+}

@@ -9,4 +9,5 @@ class StderrMessenger : public Messenger
 public:
     void ShowMessage(std::string_view text, std::string_view caption) override;
     bool AskOkCancel(std::string_view text, std::string_view caption) override;
+    bool AskYesNo(std::string_view text, std::string_view caption) override;
 };

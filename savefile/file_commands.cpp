@@ -1,5 +1,6 @@
 #include "savefile/file_commands.h"
 
+#include "savefile/messenger.h"
 #include "savefile/path_ops.h"
 #include "savefile/roster.h"
 #include "savefile/session.h"
@@ -44,6 +45,24 @@ void LocateAfterOpen(FileCommandContext &context)
                          .default_name = context.default_name,
                          .view = context.view};
     LocateRoster(roster, false);
+}
+
+// Save As: the chosen file is written without a question, under its lock.
+void SaveCopy(FileCommandContext &context, const std::string &path)
+{
+    const std::optional<FileLock> lock = context.files.Lock(path);
+    if (!lock) {
+        context.messenger.ShowMessage(InUseText(path), "Save");
+        return;
+    }
+    SaveImage &image = context.session.image;
+    const FileResult written = WriteImage(image, context.messenger, path, context.files);
+    if (!written.ok() || !written.version() || !image.path)
+        return;
+    // The opened file itself, under another name: it now holds what was saved.
+    const std::optional<FileStamp> opened = context.files.StampAt(*image.path);
+    if (opened && *opened == written.version()->stamp)
+        image.on_disk = written.version();
 }
 
 } // namespace
@@ -91,12 +110,27 @@ void OpenSnapSave(FileCommandContext &context, std::optional<std::string> path)
     context.host.UpdateTitle();
 }
 
+// The file is locked against other Tavrel processes from the check to the end
+// of the write, so that none can slip a change in between; the write itself
+// still refuses a file that an emulator changes while it runs.
 void SaveSnapSave(FileCommandContext &context)
 {
     // Save is only offered once a file was opened, so there is always a path.
-    const SaveImage &image = context.session.image;
-    if (image.path)
-        (void)WriteImage(image, context.messenger, *image.path);
+    SaveImage &image = context.session.image;
+    if (!image.path)
+        return;
+    const std::string path = *image.path;
+    const std::optional<FileLock> lock = context.files.Lock(path);
+    if (!lock) {
+        context.messenger.ShowMessage(InUseText(path), "Save");
+        return;
+    }
+    const DiskCheck disk = CheckOnDisk(context.files, image, path);
+    if (disk.changed && !context.messenger.AskYesNo(ChangedOnDiskQuestion(path), "Save"))
+        return;
+    const FileResult written = WriteImage(image, context.messenger, path, context.files, disk.now);
+    if (written.ok())
+        image.on_disk = written.version();
 }
 
 void SaveSnapSaveAs(FileCommandContext &context)
@@ -107,6 +141,6 @@ void SaveSnapSaveAs(FileCommandContext &context)
                                                          "*." + extension, FileDialogKind::Save);
     if (!chosen)
         return;
-    (void)WriteImage(context.session.image, context.messenger, *chosen);
+    SaveCopy(context, *chosen);
     context.host.PromoteRecent(*chosen);
 }

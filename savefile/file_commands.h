@@ -2,6 +2,7 @@
 
 #include "savefile/file_host.h"
 #include "savefile/offset_table.h"
+#include "savefile/real_file_system.h"
 
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@ struct FileCommandContext
     FileHost &host;
     Messenger &messenger;
     RosterView &view;
+    FileSystem &files = DiskFileSystem();
 };
 
 // Shows the file dialog and remembers where the user went; none when cancelled.
@@ -39,7 +41,10 @@ std::optional<std::string> ChooseFile(FileDialogMemory &memory, FileHost &host,
 // path is taken as a copy: it may be the recent list's own text, which the
 // recent-list update moves.
 void OpenSnapSave(FileCommandContext &context, std::optional<std::string> path);
-// Writes the image back over the opened file.
+// Writes the image back over the opened file. When something else has
+// written the file since it was opened or last saved, the user is asked
+// whether to overwrite it; No writes nothing.
 void SaveSnapSave(FileCommandContext &context);
-// Writes the image to a chosen file; the opened file stays the current one.
+// Writes the image to a chosen file, without that question; the opened file
+// stays the current one.
 void SaveSnapSaveAs(FileCommandContext &context);

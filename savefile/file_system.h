@@ -1,10 +1,15 @@
 #pragma once
 
+#include "savefile/file_lock.h"
+#include "savefile/file_result.h"
+#include "savefile/file_stamp.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // The file-system steps of loading and saving an image, one call each, so that
 // tests can make any single step fail. RealFileSystem is the one used by the
@@ -14,27 +19,53 @@ class FileSystem
 public:
     virtual ~FileSystem() = default;
 
-    // Opens an existing file for reading and writing ("r+b"); null on failure.
+    // Opens an existing regular file for reading and writing ("r+b"), or for
+    // reading only; null for anything else (a folder, a pipe, a device).
     virtual std::FILE *OpenForUpdate(const std::string &path) = 0;
+    virtual std::FILE *OpenForReading(const std::string &path) = 0;
     virtual std::optional<std::int64_t> Length(std::FILE *file) = 0;
     // Reads exactly into.size() bytes from the start of the file.
     virtual bool Read(std::FILE *file, std::span<std::uint8_t> into) = 0;
+    // What the open file is now; what the regular file a path names (links
+    // followed) is now, none when there is none (a folder, a pipe, nothing).
+    virtual std::optional<FileStamp> Stamp(std::FILE *file) = 0;
+    virtual std::optional<FileStamp> StampAt(const std::string &path) = 0;
+    // Keeps other Tavrel processes off the file at path until the lock goes;
+    // none when another one held it for too long.
+    virtual std::optional<FileLock> Lock(const std::string &path) = 0;
 
     // The file that a path finally names once symbolic links are followed;
     // none for a link loop.
     virtual std::optional<std::string> ResolveLinks(const std::string &path) = 0;
     // False when an existing file may not be written by this user.
     virtual bool CanReplace(const std::string &path) = 0;
-    // Creates a new, empty file beside target and names it in temp_path.
+    // Creates a new, empty file beside target that only this user may read.
+    // Where the system allows it the file has no name yet (temp_path stays
+    // empty), so that nothing is left behind if the process dies; otherwise it
+    // gets a new short name, given in temp_path.
     virtual std::FILE *CreateTemp(const std::string &target, std::string &temp_path) = 0;
     virtual bool Write(std::FILE *file, std::span<const std::uint8_t> data) = 0;
+    // Cuts or extends the file to length bytes.
+    virtual bool Resize(std::FILE *file, std::int64_t length) = 0;
     // Flushes the file's data through to the disk.
     virtual bool Sync(std::FILE *file) = 0;
+    // Gives the new file the owner, group and permission bits of target when
+    // that exists, or those of a newly created file when it does not.
+    virtual bool TakeOwnership(const std::string &target, std::FILE *file) = 0;
+    // Gives a temporary file without a name one beside target, in temp_path;
+    // a file that has a name keeps it.
+    virtual bool NameTemp(std::FILE *file, const std::string &target, std::string &temp_path) = 0;
     // Always releases the file, even when it reports failure.
     virtual bool Close(std::FILE *file) = 0;
-    // Gives to the permission bits of from, when that file exists.
-    virtual bool CopyPermissions(const std::string &from, const std::string &to) = 0;
-    // Replaces to by from in one step.
-    virtual bool Rename(const std::string &from, const std::string &to) = 0;
+    // Replaces to by from in one step. With `expected`, only while to is still
+    // that version of the file: otherwise nothing happens and the result says
+    // that it changed.
+    virtual FileResult Rename(const std::string &from, const std::string &to,
+                              const std::optional<FileStamp> &expected) = 0;
+    // Makes a finished rename into path's folder survive a crash.
+    virtual void SyncFolderOf(const std::string &path) = 0;
+    // Flushes everything written so far to the file systems that hold these
+    // folders.
+    virtual bool SyncFileSystems(const std::vector<std::string> &folders) = 0;
     virtual void Remove(const std::string &path) = 0;
 };

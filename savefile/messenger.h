@@ -13,4 +13,6 @@ public:
     virtual void ShowMessage(std::string_view text, std::string_view caption) = 0;
     // A modal box with OK and Cancel; true when the user chose OK.
     virtual bool AskOkCancel(std::string_view text, std::string_view caption) = 0;
+    // A modal box with Yes and No, No the default; true when the user chose Yes.
+    virtual bool AskYesNo(std::string_view text, std::string_view caption) = 0;
 };

@@ -1,11 +1,17 @@
 #include "savefile/real_file_system.h"
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <random>
+#include <set>
+#include <string_view>
 #include <system_error>
 
+#include <sys/stat.h>
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,8 +23,10 @@ namespace {
 
 // More hops than any sane chain of links; beyond it the chain is a loop.
 constexpr int kMaxLinkHops = 40;
-// Names tried for the temporary file before giving up.
+// Names tried for a temporary file before giving up; with random names a
+// clash is already rare.
 constexpr int kTempAttempts = 100;
+constexpr std::size_t kTempLetters = 8;
 
 bool SeekTo(std::FILE *file, std::int64_t offset, int origin)
 {
@@ -38,52 +46,149 @@ std::int64_t Tell(std::FILE *file)
 #endif
 }
 
-// Makes a finished rename survive a crash; the new file is already in place, so
-// a failure here changes nothing the user could act on.
-void SyncFolderOf(const std::string &path)
+std::string FolderOf(const std::string &path)
 {
-#ifndef _WIN32
-    fs::path folder = fs::path(path).parent_path();
-    if (folder.empty())
-        folder = ".";
-    const int fd = open(folder.c_str(), O_RDONLY);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
-#else
-    (void)path;
-#endif
+    const fs::path folder = fs::path(path).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
 }
 
-// Save states are plain files: a device, a pipe or a /proc entry is never
-// read as an image nor replaced by one.
+std::string BesideTarget(const std::string &target, const std::string &name)
+{
+    return (fs::path(FolderOf(target)) / name).string();
+}
+
+#ifdef _WIN32
+FileStamp StampOf(const struct _stat64 &status)
+{
+    return {.device = static_cast<std::uint64_t>(status.st_dev),
+            .inode = static_cast<std::uint64_t>(status.st_ino),
+            .size = status.st_size,
+            .modified_seconds = status.st_mtime};
+}
+
 bool IsRegularFile(const std::string &path)
 {
     std::error_code ec;
     return fs::is_regular_file(fs::status(path, ec));
 }
 
-} // namespace
-
-std::FILE *RealFileSystem::OpenForUpdate(const std::string &path)
+std::FILE *OpenRegular(const std::string &path, const char *mode)
 {
-    return OpenPlainFile(path, "r+b");
-}
-
-std::FILE *RealFileSystem::OpenPlainFile(const std::string &path, const char *mode)
-{
-    if (!IsRegularFile(path)) {
-        std::error_code ec;
-        if (fs::is_directory(path, ec))
-            errno = EISDIR;
+    if (!IsRegularFile(path))
         return nullptr;
-    }
     std::FILE *file = std::fopen(path.c_str(), mode);
-    // Unbuffered: reads go straight into the image, with no stdio copy.
     if (file)
         std::setvbuf(file, nullptr, _IONBF, 0);
     return file;
+}
+#else
+FileStamp StampOf(const struct stat &status)
+{
+#ifdef __APPLE__
+    const timespec &modified = status.st_mtimespec;
+#else
+    const timespec &modified = status.st_mtim;
+#endif
+    return {.device = static_cast<std::uint64_t>(status.st_dev),
+            .inode = static_cast<std::uint64_t>(status.st_ino),
+            .size = static_cast<std::int64_t>(status.st_size),
+            .modified_seconds = static_cast<std::int64_t>(modified.tv_sec),
+            .modified_nanoseconds = static_cast<std::int64_t>(modified.tv_nsec)};
+}
+
+bool Exists(const std::string &path)
+{
+    std::error_code ec;
+    return fs::exists(fs::status(path, ec));
+}
+
+// Unbuffered: reads go straight into the image and writes straight to the
+// file, with no stdio copy.
+std::FILE *Stream(int descriptor, const char *mode)
+{
+    std::FILE *file = fdopen(descriptor, mode);
+    if (!file) {
+        close(descriptor);
+        return nullptr;
+    }
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    return file;
+}
+
+// Save states are plain files: a device, a pipe or a folder is never read as
+// an image nor written over. The stat first keeps devices from being opened
+// at all; opening without blocking and looking at what was opened catches a
+// pipe put in place in between, whose open would otherwise wait for a writer.
+// A regular file ignores the flag, so it stays.
+std::FILE *OpenRegular(const std::string &path, int flags, const char *mode)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return nullptr;
+    if (!S_ISREG(status.st_mode)) {
+        errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    const int descriptor = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        errno = EINVAL;
+        return nullptr;
+    }
+    return Stream(descriptor, mode);
+}
+
+#ifdef O_TMPFILE
+// An unnamed file is named through /proc at the end; without /proc it could
+// never be.
+bool CanNameUnnamedFiles()
+{
+    static const bool can = access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+#endif
+#endif
+
+} // namespace
+
+std::string TempFileName()
+{
+    static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 random([] {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+#ifdef _WIN32
+        const auto process = _getpid();
+#else
+        const auto process = getpid();
+#endif
+        std::seed_seq seed{static_cast<std::uint64_t>(now), static_cast<std::uint64_t>(process)};
+        return std::mt19937_64(seed);
+    }());
+    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+    std::string name = "tavrel-";
+    for (std::size_t i = 0; i < kTempLetters; ++i)
+        name += kLetters[pick(random)];
+    return name + ".tmp";
+}
+
+std::FILE *RealFileSystem::OpenForUpdate(const std::string &path)
+{
+#ifdef _WIN32
+    return OpenRegular(path, "r+b");
+#else
+    return OpenRegular(path, O_RDWR, "r+b");
+#endif
+}
+
+std::FILE *RealFileSystem::OpenForReading(const std::string &path)
+{
+#ifdef _WIN32
+    return OpenRegular(path, "rb");
+#else
+    return OpenRegular(path, O_RDONLY, "rb");
+#endif
 }
 
 std::optional<std::int64_t> RealFileSystem::Length(std::FILE *file)
@@ -106,6 +211,39 @@ bool RealFileSystem::Read(std::FILE *file, std::span<std::uint8_t> into)
         done += got;
     }
     return true;
+}
+
+std::optional<FileStamp> RealFileSystem::Stamp(std::FILE *file)
+{
+#ifdef _WIN32
+    struct _stat64 status;
+    if (_fstat64(_fileno(file), &status) != 0)
+        return std::nullopt;
+#else
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0)
+        return std::nullopt;
+#endif
+    return StampOf(status);
+}
+
+std::optional<FileStamp> RealFileSystem::StampAt(const std::string &path)
+{
+#ifdef _WIN32
+    struct _stat64 status;
+    if (_stat64(path.c_str(), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG)
+        return std::nullopt;
+#else
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+#endif
+    return StampOf(status);
+}
+
+std::optional<FileLock> RealFileSystem::Lock(const std::string &path)
+{
+    return LockFile(path, kLockWait);
 }
 
 std::optional<std::string> RealFileSystem::ResolveLinks(const std::string &path)
@@ -136,10 +274,11 @@ bool RealFileSystem::CanReplace(const std::string &path)
 #endif
 }
 
+#ifdef _WIN32
 std::FILE *RealFileSystem::CreateTemp(const std::string &target, std::string &temp_path)
 {
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-        temp_path = target + ".tmp" + std::to_string(attempt);
+        temp_path = BesideTarget(target, TempFileName());
         // "x": never reuse a file that is already there.
         if (std::FILE *file = std::fopen(temp_path.c_str(), "wbx"))
             return file;
@@ -149,11 +288,53 @@ std::FILE *RealFileSystem::CreateTemp(const std::string &target, std::string &te
     temp_path.clear();
     return nullptr;
 }
+#else
+// Private until TakeOwnership gives it the target's bits, so that a save
+// killed half-way never leaves a readable copy of a private file. A file
+// that is new anyway is created as any new file is.
+std::FILE *RealFileSystem::CreateTemp(const std::string &target, std::string &temp_path)
+{
+    const mode_t mode = Exists(target) ? 0600 : 0666;
+    temp_path.clear();
+#ifdef O_TMPFILE
+    if (CanNameUnnamedFiles()) {
+        const int descriptor =
+            open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (descriptor >= 0)
+            return Stream(descriptor, "wb");
+        // Older kernels and some file systems have no unnamed files: a named one does.
+    }
+#endif
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        temp_path = BesideTarget(target, TempFileName());
+        // Never reuse nor follow anything that is already there.
+        const int descriptor =
+            open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (descriptor >= 0)
+            return Stream(descriptor, "wb");
+        if (errno != EEXIST)
+            break;
+    }
+    temp_path.clear();
+    return nullptr;
+}
+#endif
 
 bool RealFileSystem::Write(std::FILE *file, std::span<const std::uint8_t> data)
 {
     // fwrite may not be handed the null data of an empty image.
     return data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
+}
+
+bool RealFileSystem::Resize(std::FILE *file, std::int64_t length)
+{
+    if (std::fflush(file) != 0)
+        return false;
+#ifdef _WIN32
+    return _chsize_s(_fileno(file), length) == 0;
+#else
+    return ftruncate(fileno(file), static_cast<off_t>(length)) == 0;
+#endif
 }
 
 bool FlushToDisk(std::FILE *file)
@@ -172,32 +353,123 @@ bool RealFileSystem::Sync(std::FILE *file)
     return FlushToDisk(file);
 }
 
+#ifdef _WIN32
+// Windows keeps no owner or mode bits that a replace would lose.
+bool RealFileSystem::TakeOwnership(const std::string &, std::FILE *)
+{
+    return true;
+}
+
+bool RealFileSystem::NameTemp(std::FILE *, const std::string &, std::string &temp_path)
+{
+    return !temp_path.empty();
+}
+#else
+bool RealFileSystem::TakeOwnership(const std::string &target, std::FILE *file)
+{
+    struct stat wanted;
+    if (stat(target.c_str(), &wanted) != 0)
+        return errno == ENOENT;
+    const int descriptor = fileno(file);
+    struct stat own;
+    if (fstat(descriptor, &own) != 0)
+        return false;
+    // Only root may give a file away, so anyone else's save leaves the file
+    // theirs, as any program that replaces a file does; the group still
+    // follows when they belong to it.
+    if ((own.st_uid != wanted.st_uid || own.st_gid != wanted.st_gid) &&
+        fchown(descriptor, wanted.st_uid, wanted.st_gid) != 0 &&
+        fchown(descriptor, static_cast<uid_t>(-1), wanted.st_gid) != 0) {
+        // Keeping the file as this user's is what a save always did.
+    }
+    // After fchown, which clears the set-user-ID and set-group-ID bits.
+    return fchmod(descriptor, wanted.st_mode & 07777) == 0;
+}
+
+bool RealFileSystem::NameTemp(std::FILE *file, const std::string &target, std::string &temp_path)
+{
+    if (!temp_path.empty())
+        return true;
+#ifdef O_TMPFILE
+    const std::string self = "/proc/self/fd/" + std::to_string(fileno(file));
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        std::string name = BesideTarget(target, TempFileName());
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temp_path = std::move(name);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+#else
+    (void)file;
+    (void)target;
+#endif
+    return false;
+}
+#endif
+
 bool RealFileSystem::Close(std::FILE *file)
 {
     return std::fclose(file) == 0;
 }
 
-bool RealFileSystem::CopyPermissions(const std::string &from, const std::string &to)
+FileResult RealFileSystem::Rename(const std::string &from, const std::string &to,
+                                  const std::optional<FileStamp> &expected)
 {
-    std::error_code ec;
-    const fs::file_status status = fs::status(from, ec);
-    if (status.type() == fs::file_type::not_found)
-        return true;
-    if (ec)
-        return false;
-    fs::permissions(to, status.permissions(), fs::perm_options::replace, ec);
-    return !ec;
-}
-
-bool RealFileSystem::Rename(const std::string &from, const std::string &to)
-{
+    if (expected && StampAt(to) != expected)
+        return FileResult::Changed();
     std::error_code ec;
     fs::rename(from, to, ec);
-    if (ec)
-        return false;
-    SyncFolderOf(to);
+    return ec ? FileResult::Failed(ec.value()) : FileResult::Ok();
+}
+
+// A failure here changes nothing the user could act on: the new file is
+// already in place.
+void RealFileSystem::SyncFolderOf(const std::string &path)
+{
+#ifndef _WIN32
+    const int descriptor = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    fsync(descriptor);
+    close(descriptor);
+#else
+    (void)path;
+#endif
+}
+
+#ifdef __linux__
+// One syncfs per file system that holds one of the folders.
+bool RealFileSystem::SyncFileSystems(const std::vector<std::string> &folders)
+{
+    std::set<dev_t> flushed;
+    bool ok = true;
+    for (const std::string &folder : folders) {
+        const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat status;
+        if (descriptor < 0 || fstat(descriptor, &status) != 0)
+            ok = false;
+        else if (flushed.insert(status.st_dev).second)
+            ok = syncfs(descriptor) == 0 && ok;
+        if (descriptor >= 0)
+            close(descriptor);
+    }
+    return ok;
+}
+#elif !defined(_WIN32)
+bool RealFileSystem::SyncFileSystems(const std::vector<std::string> &)
+{
+    sync();
     return true;
 }
+#else
+// Windows cannot flush a volume; a batch there flushes each file instead.
+bool RealFileSystem::SyncFileSystems(const std::vector<std::string> &)
+{
+    return true;
+}
+#endif
 
 void RealFileSystem::Remove(const std::string &path)
 {

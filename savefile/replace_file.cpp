@@ -12,10 +12,47 @@ FileResult FailedStep()
     return FileResult::Failed(errno != 0 ? errno : EIO);
 }
 
+// What the folder says when it refuses new files while its files may still
+// be written.
+bool FolderRefusesNewFiles(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+std::optional<FileVersion> VersionOf(FileSystem &files, std::FILE *file,
+                                     std::span<const std::uint8_t> data)
+{
+    const std::optional<FileStamp> stamp = files.Stamp(file);
+    if (!stamp)
+        return std::nullopt;
+    return FileVersion{.stamp = *stamp, .content = ContentHash(data)};
+}
+
+// The target is checked on the open file itself, right before its first byte
+// changes. Written front to back and only then cut to length, so that a crash
+// leaves the whole new content at the front.
+FileResult WriteInPlace(FileSystem &files, const std::string &target,
+                        std::span<const std::uint8_t> data,
+                        const std::optional<FileStamp> &expected)
+{
+    std::FILE *file = files.OpenForUpdate(target);
+    if (!file)
+        return FailedStep();
+    if (expected && files.Stamp(file) != expected) {
+        (void)files.Close(file);
+        return FileResult::Changed();
+    }
+    const auto length = static_cast<std::int64_t>(data.size());
+    bool ok = files.Write(file, data) && files.Resize(file, length) && files.Sync(file);
+    const std::optional<FileVersion> version = ok ? VersionOf(files, file, data) : std::nullopt;
+    ok = files.Close(file) && ok;
+    return ok ? FileResult::Ok(version) : FailedStep();
+}
+
 } // namespace
 
 FileResult ReplaceFile(FileSystem &files, const std::string &path,
-                       std::span<const std::uint8_t> data)
+                       std::span<const std::uint8_t> data, const std::optional<FileStamp> &expected)
 {
     errno = 0;
     const std::optional<std::string> target = files.ResolveLinks(path);
@@ -23,14 +60,24 @@ FileResult ReplaceFile(FileSystem &files, const std::string &path,
         return FailedStep();
     std::string temp;
     std::FILE *file = files.CreateTemp(*target, temp);
-    if (!file)
-        return FailedStep();
-    bool ok = files.Write(file, data) && files.Sync(file);
+    if (!file) {
+        const FileResult failed = FailedStep();
+        if (FolderRefusesNewFiles(failed.error()) && files.StampAt(*target))
+            return WriteInPlace(files, *target, data, expected);
+        return failed;
+    }
+    bool ok = files.Write(file, data) && files.Sync(file) && files.TakeOwnership(*target, file);
+    // Taken while the file has no name yet, so that the moment it has one
+    // (and a crash would leave it behind) stays short.
+    const std::optional<FileVersion> version = ok ? VersionOf(files, file, data) : std::nullopt;
+    ok = ok && files.NameTemp(file, *target, temp);
     ok = files.Close(file) && ok;
-    ok = ok && files.CopyPermissions(*target, temp) && files.Rename(temp, *target);
-    if (ok)
-        return FileResult::Ok();
-    const FileResult failed = FailedStep();
-    files.Remove(temp);
-    return failed;
+    FileResult result = ok ? files.Rename(temp, *target, expected) : FailedStep();
+    if (result.ok()) {
+        files.SyncFolderOf(*target);
+        return FileResult::Ok(version);
+    }
+    if (!temp.empty())
+        files.Remove(temp);
+    return result;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "savefile/file_result.h"
+#include "savefile/file_stamp.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -10,8 +12,19 @@ class FileSystem;
 
 // Replaces the file at path (its final target, once symbolic links are
 // followed) by data in one step: the data goes to a new file beside the
-// target, is flushed to the disk, takes the target's permissions and is
-// renamed over it. On any failure the new file is removed and the target is
-// untouched. A file this user may not write is never replaced.
+// target, is flushed to the disk, takes the target's owner, group and
+// permissions and is renamed over it. On any failure the new file is removed
+// and the target is untouched. A file this user may not write is never
+// replaced.
+//
+// With `expected`, the target must still be that version of the file when the
+// new one takes its place; otherwise it is left as it is and the result says
+// it changed. On success the result gives the version now at the path.
+//
+// A folder that refuses new files (no write permission) cannot take the new
+// file; the target, when it exists and may be written, is then written in
+// place and flushed, as the only way to save it at all. Such a write is not
+// in one step: a failure or a crash in the middle can leave it mixed.
 FileResult ReplaceFile(FileSystem &files, const std::string &path,
-                       std::span<const std::uint8_t> data);
+                       std::span<const std::uint8_t> data,
+                       const std::optional<FileStamp> &expected = std::nullopt);

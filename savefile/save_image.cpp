@@ -5,40 +5,84 @@
 #include "savefile/real_file_system.h"
 #include "savefile/replace_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
-// "Error Saving '<path>'", and what was wrong with the content when that is
+std::string Quoted(const std::string &path)
+{
+    return "'" + path + "'";
+}
+
+// "Error Opening '<path>'", and what was wrong with the content when that is
 // why: the system's own reasons are left to the caller.
 std::string Failure(std::string_view what, const std::string &path, const FileResult &result)
 {
-    std::string text = std::string(what) + " '" + path + "'";
-    if (result.error() == 0 && !result.Reason().empty())
+    std::string text = std::string(what) + " " + Quoted(path);
+    if (result.error() == 0 && !result.changed() && !result.Reason().empty())
         text += ": " + result.Reason();
     return text;
 }
 
-// Reads the whole file at path into bytes.
-FileResult ReadWhole(FileSystem &files, const std::string &path, std::vector<std::uint8_t> &bytes)
+// A zeroed buffer of length bytes; none when the system cannot give that much
+// memory, as for a huge sparse file.
+std::optional<std::vector<std::uint8_t>> Allocate(std::int64_t length)
 {
-    errno = 0;
-    std::FILE *file = files.OpenForUpdate(path);
-    if (!file)
-        return FileResult::Failed(errno);
-    const std::optional<std::int64_t> length = files.Length(file);
-    FileResult result = FileResult::Failed(errno);
-    if (length && static_cast<std::uint64_t>(*length) <= std::vector<std::uint8_t>().max_size()) {
-        std::vector<std::uint8_t> read(static_cast<std::size_t>(*length));
-        if (files.Read(file, read)) {
-            bytes = std::move(read);
-            result = FileResult::Ok();
-        } else {
-            result = FileResult::Failed(errno);
-        }
+    if (length < 0 || static_cast<std::uint64_t>(length) > std::vector<std::uint8_t>().max_size())
+        return std::nullopt;
+    try {
+        return std::vector<std::uint8_t>(static_cast<std::size_t>(length));
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    } catch (const std::length_error &) {
+        return std::nullopt;
     }
-    files.Close(file);
-    return result;
+}
+
+// Reads the whole file into bytes from the start. The stamp is taken before
+// the read, so that a write by someone else during it shows as a change.
+FileResult ReadOpened(FileSystem &files, std::FILE *file, std::vector<std::uint8_t> &bytes)
+{
+    const std::optional<FileStamp> stamp = files.Stamp(file);
+    const std::optional<std::int64_t> length = files.Length(file);
+    if (!length)
+        return FileResult::Failed(errno);
+    std::optional<std::vector<std::uint8_t>> read = Allocate(*length);
+    if (!read)
+        return FileResult::Failed(ENOMEM);
+    if (!files.Read(file, *read))
+        return FileResult::Failed(errno);
+    std::optional<FileVersion> version;
+    if (stamp)
+        version = FileVersion{.stamp = *stamp, .content = ContentHash(*read)};
+    bytes = std::move(*read);
+    return FileResult::Ok(version);
+}
+
+// Whether the file at path holds `size` bytes of this hash, read a piece at a
+// time so that a large file is never held twice.
+bool HoldsContent(FileSystem &files, const std::string &path, std::int64_t size,
+                  std::uint64_t content)
+{
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::FILE *file = files.OpenForReading(path);
+    if (!file)
+        return false;
+    ContentHasher hasher;
+    std::vector<std::uint8_t> piece(kPiece);
+    bool ok = files.Length(file) == size;
+    for (auto left = static_cast<std::uint64_t>(size); ok && left > 0;) {
+        const std::span<std::uint8_t> into =
+            std::span(piece).first(std::min<std::uint64_t>(left, kPiece));
+        ok = files.Read(file, into);
+        hasher.Add(into);
+        left -= into.size();
+    }
+    (void)files.Close(file);
+    return ok && hasher.Finish() == content;
 }
 
 // Decodes the file's bytes into the image; a damaged container changes nothing.
@@ -52,21 +96,37 @@ FileResult Decode(SaveImage &image, std::vector<std::uint8_t> file)
     return FileResult::Ok();
 }
 
+// The file's bytes, read whole and decoded into the image, and the version of
+// the file they came from.
+FileResult Load(SaveImage &image, FileSystem &files, std::FILE *file)
+{
+    std::vector<std::uint8_t> bytes;
+    FileResult read = ReadOpened(files, file, bytes);
+    if (!read.ok())
+        return read;
+    FileResult decoded = Decode(image, std::move(bytes));
+    return decoded.ok() ? read : decoded;
+}
+
 // The image encoded the way its file came, replacing the file at path.
-FileResult Encode(const SaveImage &image, FileSystem &files, const std::string &path)
+FileResult Encode(const SaveImage &image, FileSystem &files, const std::string &path,
+                  const std::optional<FileStamp> &expected)
 {
     const EncodeResult encoded = EncodeFile(image.container, image.bytes);
     if (!encoded.file)
         return FileResult::Refused(encoded.problem);
-    return ReplaceFile(files, path, encoded.file->Bytes());
+    return ReplaceFile(files, path, encoded.file->Bytes(), expected);
 }
 
 } // namespace
 
 SaveImage LoadedImage(std::vector<std::uint8_t> bytes, std::string path)
 {
-    return SaveImage{
-        .path = std::move(path), .bytes = std::move(bytes), .container = {}, .loaded = true};
+    return SaveImage{.path = std::move(path),
+                     .bytes = std::move(bytes),
+                     .container = {},
+                     .loaded = true,
+                     .on_disk = {}};
 }
 
 FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path)
@@ -79,14 +139,18 @@ FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &
 {
     image.path = path;
     image.loaded = false;
-    std::vector<std::uint8_t> file;
-    FileResult result = ReadWhole(files, path, file);
-    if (result.ok())
-        result = Decode(image, std::move(file));
-    if (result.ok())
+    image.on_disk.reset();
+    errno = 0;
+    std::FILE *file = files.OpenForUpdate(path);
+    FileResult result = file ? Load(image, files, file) : FileResult::Failed(errno);
+    if (file)
+        (void)files.Close(file);
+    if (result.ok()) {
         image.loaded = true;
-    else
+        image.on_disk = result.version();
+    } else {
         messenger.ShowMessage(Failure("Error Opening", path, result), "Load");
+    }
     return result;
 }
 
@@ -96,11 +160,43 @@ FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::s
 }
 
 FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path,
-                      FileSystem &files)
+                      FileSystem &files, const std::optional<FileStamp> &expected)
 {
     // An image that did not load whole is never written over a file.
-    FileResult result = image.loaded ? Encode(image, files, path) : FileResult::Failed(0);
+    FileResult result = image.loaded ? Encode(image, files, path, expected) : FileResult::Failed(0);
     if (!result.ok())
-        messenger.ShowMessage(Failure("Error Saving", path, result), "Save");
+        messenger.ShowMessage(SaveFailureText(result, path), "Save");
     return result;
+}
+
+DiskCheck CheckOnDisk(FileSystem &files, const SaveImage &image, const std::string &path)
+{
+    DiskCheck check{.now = files.StampAt(path)};
+    if (!check.now || !image.on_disk)
+        return check;
+    if (*check.now != image.on_disk->stamp) {
+        check.changed = true;
+        return check;
+    }
+    // A file that can no longer be read back counts as changed: the question
+    // lets the user decide.
+    check.changed = !HoldsContent(files, path, check.now->size, image.on_disk->content);
+    return check;
+}
+
+std::string SaveFailureText(const FileResult &result, const std::string &path)
+{
+    if (result.changed())
+        return Quoted(path) + " changed on disk while it was being saved; nothing was written";
+    return Failure("Error Saving", path, result);
+}
+
+std::string InUseText(const std::string &path)
+{
+    return Quoted(path) + " is in use by another Tavrel process; nothing was written";
+}
+
+std::string ChangedOnDiskQuestion(const std::string &path)
+{
+    return Quoted(path) + " has changed on disk since it was opened. Overwrite it?";
 }

@@ -2,6 +2,7 @@
 
 #include "savefile/container.h"
 #include "savefile/file_result.h"
+#include "savefile/file_stamp.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,9 @@ struct SaveImage
     // the previous bytes stay for the panels, but are neither searched nor
     // written over a file.
     bool loaded = false;
+    // The file at path as it was loaded or last saved, to tell whether
+    // something else has written it since; none when that is unknown.
+    std::optional<FileVersion> on_disk;
 };
 
 // An image that holds bytes read elsewhere, as a successful load leaves it;
@@ -30,15 +34,40 @@ struct SaveImage
 SaveImage LoadedImage(std::vector<std::uint8_t> bytes, std::string path = {});
 
 // Reads the whole file at path into image and decodes it. The file must exist
-// and be writable. On failure (a damaged container among them) the user is
-// told "Error Opening '<path>'" and bytes stay as they were.
+// and be writable. On failure (a damaged container, or a file too large for
+// the memory there is, among them) the user is told "Error Opening '<path>'"
+// and bytes stay as they were.
 FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path);
 FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path,
                      FileSystem &files);
 
 // Replaces the file at path by the image, encoded the way its file came, in
 // one step: either the whole new content is in place, or the old file is
-// untouched and the user is told "Error Saving '<path>'".
+// untouched and the user is told why (SaveFailureText). With `expected`, the
+// file must still be that version when the new one takes its place. On
+// success the result gives the version written, for the caller to keep as the
+// image's on_disk when path is the image's own file.
 FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path);
 FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path,
-                      FileSystem &files);
+                      FileSystem &files, const std::optional<FileStamp> &expected = std::nullopt);
+
+// What the file at a path is now, against the version an image remembers.
+struct DiskCheck
+{
+    std::optional<FileStamp> now; // none when no file is there
+    bool changed = false;
+};
+
+// Whether the file at path is still the version the image loaded or last
+// saved. Its stamp tells most changes at once; a stamp that is the same is
+// confirmed by reading the file again and comparing the hash of its bytes.
+// A file that is gone has not changed (saving writes it anew), nor has one
+// the image knows nothing of.
+DiskCheck CheckOnDisk(FileSystem &files, const SaveImage &image, const std::string &path);
+
+// "Error Saving '<path>'", or what happened when the file had changed.
+std::string SaveFailureText(const FileResult &result, const std::string &path);
+// When another Tavrel process holds the file.
+std::string InUseText(const std::string &path);
+// Asked before a save overwrites a file changed since it was opened.
+std::string ChangedOnDiskQuestion(const std::string &path);

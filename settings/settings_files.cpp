@@ -171,8 +171,12 @@ void ReadOffsets(SettingsStream &stream, OffsetTable &offsets)
 {
     while (stream.ReadEntry() != ReadReport::ReadEnd) {
         // A malformed line adds nothing; the rest of the file still counts.
-        if (stream.Key() == kOffsetsKey)
-            ParseOffsetLine(offsets, stream.Value(), false);
+        // Nor does an entry that no line could write back (a "TYPE_OFF=" line
+        // whose pattern holds a '>', which would close the list): taken now,
+        // it would be dropped at the next save, unseen.
+        if (stream.Key() == kOffsetsKey && ParseOffsetLine(offsets, stream.Value(), false) &&
+            !OffsetItem(offsets.back()))
+            offsets.pop_back();
     }
 }
 

@@ -23,7 +23,8 @@ inline constexpr std::string_view kDefaultName = "BOWIE";
 // bits, the recent list, the default name and STARTSF into `game`. Only sets
 // what the file names.
 void ReadSettings(SettingsStream &stream, Settings &settings, GameMode &game);
-// Appends the user entries of a stream already open on the offsets file.
+// Appends the user entries of a stream already open on the offsets file,
+// those that the offsets file could hold again when it is written.
 void ReadOffsets(SettingsStream &stream, OffsetTable &offsets);
 
 // Reads the option bits, the recent list, the default name ("BOWIE" when the

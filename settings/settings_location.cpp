@@ -18,25 +18,24 @@ namespace {
 
 constexpr std::string_view kUserFolderName = "tavrel";
 
-bool MayWrite(const std::string &path, bool folder)
+// True when this user may create files in the folder.
+bool TakesNewFiles(const std::string &folder)
 {
 #ifdef _WIN32
-    (void)folder;
-    return _access(path.c_str(), 2) == 0;
+    return _access(folder.c_str(), 2) == 0;
 #else
-    return access(path.c_str(), folder ? W_OK | X_OK : W_OK) == 0;
+    return access(folder.c_str(), W_OK | X_OK) == 0;
 #endif
 }
 
-// In a folder that takes new files: true when this user may replace the file
-// there, or create it.
+// In a folder that takes new files: true when the file is there to be read,
+// or can be created. A file the user made read-only stays where it is, and is
+// read but never replaced.
 bool MayKeep(const std::string &file)
 {
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
-    if (!fs::exists(status))
-        return true;
-    return fs::is_regular_file(status) && MayWrite(file, false);
+    return !fs::exists(status) || fs::is_regular_file(status);
 }
 
 // A variable's value when it names an absolute path.
@@ -55,7 +54,7 @@ std::string SettingsFolder(std::string_view program_directory)
     const std::string beside(program_directory);
     // The atomic replace puts a new file beside the old one, so even a file
     // that may be written needs a folder that takes new files.
-    if (MayWrite(beside.empty() ? "." : beside, true) &&
+    if (TakesNewFiles(beside.empty() ? "." : beside) &&
         MayKeep(SettingsFilePath(beside, kSettingsFileName)) &&
         MayKeep(SettingsFilePath(beside, kOffsetsFileName)))
         return beside;

@@ -22,9 +22,14 @@ std::string FirstRunWithout(const std::string &line, char separator)
 void SettingsStream::OpenForReading(const std::string &path)
 {
     Close();
-    if (std::FILE *created = std::fopen(path.c_str(), "ab"))
+    // "x": only a missing name is created; whatever is there (a file, a link,
+    // a pipe) is not opened for writing.
+    if (std::FILE *created = std::fopen(path.c_str(), "wbx"))
         std::fclose(created);
-    file_.reset(std::fopen(path.c_str(), "rb"));
+    // A pipe or a device in place of the file reads as no file, at once.
+    file_.reset(DiskFileSystem().OpenForReading(path));
+    if (file_)
+        std::setvbuf(file_.get(), nullptr, _IOFBF, BUFSIZ); // read a character at a time
     in_list_ = false;
     item_counter_ = 0;
 }

@@ -40,7 +40,8 @@ public:
     SettingsStream(const SettingsStream &) = delete;
     SettingsStream &operator=(const SettingsStream &) = delete;
 
-    // Creates the file if missing (an existing one is left as it is), then opens it for reading.
+    // Creates the file if missing (an existing one is left as it is), then opens
+    // it for reading when it is a regular file; anything else reads as empty.
     void OpenForReading(const std::string &path);
     // Writes are collected and Close replaces the file with them in one step
     // (the save states' atomic replace): a failed save (read-only file or

@@ -37,6 +37,8 @@ public:
     virtual void showMessage(QWidget *owner, const QString &text, const QString &caption) = 0;
     // A modal question with OK and Cancel; true for OK.
     virtual bool askOkCancel(QWidget *owner, const QString &text, const QString &caption) = 0;
+    // A modal question with Yes and No, No the default; true for Yes.
+    virtual bool askYesNo(QWidget *owner, const QString &text, const QString &caption) = 0;
     // nullopt when the user cancels.
     virtual std::optional<FileChooserResult> chooseFile(QWidget *owner,
                                                         const FileChooserRequest &request) = 0;

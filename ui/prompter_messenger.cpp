@@ -18,3 +18,8 @@ bool PrompterMessenger::AskOkCancel(std::string_view text, std::string_view capt
 {
     return prompter_.askOkCancel(owner_, PathToText(text), PathToText(caption));
 }
+
+bool PrompterMessenger::AskYesNo(std::string_view text, std::string_view caption)
+{
+    return prompter_.askYesNo(owner_, PathToText(text), PathToText(caption));
+}

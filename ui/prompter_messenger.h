@@ -14,6 +14,7 @@ public:
 
     void ShowMessage(std::string_view text, std::string_view caption) override;
     bool AskOkCancel(std::string_view text, std::string_view caption) override;
+    bool AskYesNo(std::string_view text, std::string_view caption) override;
 
 private:
     Prompter &prompter_;

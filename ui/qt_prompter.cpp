@@ -8,11 +8,12 @@
 namespace {
 
 int RunMessageBox(QWidget *owner, const QString &text, const QString &caption,
-                  QMessageBox::StandardButtons buttons)
+                  QMessageBox::StandardButtons buttons,
+                  QMessageBox::StandardButton default_button = QMessageBox::Ok)
 {
     QMessageBox box(QMessageBox::NoIcon, caption, text, buttons, owner);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Ok);
+    box.setDefaultButton(default_button);
     return box.exec();
 }
 
@@ -27,6 +28,14 @@ bool QtPrompter::askOkCancel(QWidget *owner, const QString &text, const QString 
 {
     return RunMessageBox(owner, text, caption, QMessageBox::Ok | QMessageBox::Cancel) ==
            QMessageBox::Ok;
+}
+
+// Enter takes the default, No, and Escape picks No too (Qt's rule for a box
+// with one No button): only a deliberate Yes overwrites.
+bool QtPrompter::askYesNo(QWidget *owner, const QString &text, const QString &caption)
+{
+    return RunMessageBox(owner, text, caption, QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::optional<FileChooserResult> QtPrompter::chooseFile(QWidget *owner,

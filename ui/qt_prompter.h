@@ -8,6 +8,7 @@ class QtPrompter : public Prompter
 public:
     void showMessage(QWidget *owner, const QString &text, const QString &caption) override;
     bool askOkCancel(QWidget *owner, const QString &text, const QString &caption) override;
+    bool askYesNo(QWidget *owner, const QString &text, const QString &caption) override;
     std::optional<FileChooserResult> chooseFile(QWidget *owner,
                                                 const FileChooserRequest &request) override;
 };

@@ -1,14 +1,25 @@
 #include "tests/cli/cli_process.h"
 #include "tests/cli/demo_files.h"
 #include "tests/common/temp_dir.h"
+#include "tests/safety/child_process.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
 
 constexpr std::size_t kHpNowLow = 15; // low byte of hp_now, Shining Force II
 constexpr std::size_t kCrackByte0 = 32;
@@ -137,19 +148,59 @@ TEST_F(BatchTest, DryRunPrintsTheBytesTheRepairWouldChange)
     }
 }
 
-TEST_F(BatchTest, AFileThatCannotBeWrittenIsSkippedUnchanged)
+// A batch holds each file locked until its new content is in place: one
+// named twice (or once more through a link) is put in place before it is
+// read again, instead of waiting for its own lock.
+TEST_F(BatchTest, AFileNamedTwiceIsRepairedOnceWithoutWaiting)
 {
-    for (int attempt = 0; attempt < 100; ++attempt)
-        std::filesystem::create_directory(dir.Path() / ("a.gs0.tmp" + std::to_string(attempt)));
-    const CliResult result = RunCli({"heal", "a.gs0", "c.gs0", "missing.gs0"}, dir.Path());
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, "c.gs0: healed 0 characters (0 bytes changed)\n");
-    EXPECT_EQ(Lines(result.err), (std::vector<std::string>{
-                                     "tavrel-cli: Error Saving 'a.gs0': File exists",
-                                     "tavrel-cli: Error Opening 'missing.gs0': No such file or "
-                                     "directory",
+    std::filesystem::create_symlink("a.gs0", dir.Path() / "link.gs0");
+    const CliResult result = RunCli({"heal", "a.gs0", "a.gs0", "link.gs0"}, dir.Path());
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(Lines(result.out), (std::vector<std::string>{
+                                     "a.gs0: healed 1 character (1 byte changed)",
+                                     "a.gs0: healed 0 characters (0 bytes changed)",
+                                     "link.gs0: healed 0 characters (0 bytes changed)",
                                  }));
-    EXPECT_EQ(dir.Read("a.gs0"), Damaged());
+    EXPECT_EQ(dir.Read("a.gs0")[kSf2Roster + kHpNowLow], 24);
+}
+
+// More files than a batch holds at once are put in place in turns.
+TEST_F(BatchTest, ALongBatchDoesEveryFileInOrder)
+{
+    std::vector<std::string> args{"heal"};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "many" + std::to_string(i) + ".gs0";
+        dir.Write(name, Damaged());
+        args.push_back(name);
+        expected.push_back(name + ": healed 1 character (1 byte changed)");
+    }
+    const CliResult result = RunCli(args, dir.Path());
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(Lines(result.out), expected);
+    EXPECT_EQ(dir.Read("many299.gs0")[kSf2Roster + kHpNowLow], 24);
+    EXPECT_EQ(dir.Names().size(), 303u);
+}
+
+// The program runs in a child whose address space is limited, so that the
+// outcome does not depend on this machine's memory; the limit passes on to
+// the program it starts.
+TEST_F(BatchTest, AFileTooLargeForTheMemoryIsSkippedAndTheOthersAreDone)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+    constexpr rlim_t kAddressSpace = rlim_t{4} << 30;
+    dir.Write("huge.gs0", {});
+    std::filesystem::resize_file(dir.Path() / "huge.gs0", std::uintmax_t{64} << 30);
+    const std::optional<std::string> result = RunInChild([&] {
+        const rlimit limit{kAddressSpace, kAddressSpace};
+        setrlimit(RLIMIT_AS, &limit);
+        const CliResult run = RunCli({"heal", "huge.gs0", "a.gs0"}, dir.Path());
+        return std::to_string(run.exit_code) + "\n" + run.out + run.err;
+    });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, "1\na.gs0: healed 1 character (1 byte changed)\n"
+                       "tavrel-cli: Error Opening 'huge.gs0': Cannot allocate memory\n");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/cli/cli_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 extern char **environ;
 
@@ -19,15 +21,18 @@ std::string Slurp(const std::filesystem::path &path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Captured output stays out of the working folder, whose entries some tests compare.
+// Captured output stays out of the working folder, whose entries some tests
+// compare; each run has its own files, so that runs may overlap.
 std::filesystem::path CapturePath(std::string_view stream)
 {
+    static int runs = 0;
     return std::filesystem::temp_directory_path() /
-           ("tavrel-cli-test-" + std::to_string(getpid()) + "." + std::string(stream));
+           ("tavrel-cli-test-" + std::to_string(getpid()) + "-" + std::to_string(runs++) + "." +
+            std::string(stream));
 }
 
-int Spawn(std::vector<std::string> argv_text, const std::filesystem::path &cwd,
-          const std::filesystem::path &out, const std::filesystem::path &err)
+pid_t Spawn(std::vector<std::string> argv_text, const std::filesystem::path &cwd,
+            const std::filesystem::path &out, const std::filesystem::path &err)
 {
     std::vector<char *> argv;
     for (std::string &arg : argv_text)
@@ -41,10 +46,26 @@ int Spawn(std::vector<std::string> argv_text, const std::filesystem::path &cwd,
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    return spawned == 0 ? pid : -1;
+}
+
+// The exit status, or -1 when the process did not end normally within limit.
+int WaitFor(pid_t pid, std::chrono::seconds limit)
+{
+    if (pid < 0)
         return -1;
-    return WEXITSTATUS(status);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return ended == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace
@@ -54,22 +75,35 @@ std::filesystem::path BuiltCli()
     return TAVREL_CLI_PATH;
 }
 
-CliResult RunCli(const std::vector<std::string> &args, const std::filesystem::path &cwd,
-                 const std::filesystem::path &program, const std::filesystem::path &out)
+CliProcess StartCli(const std::vector<std::string> &args, const std::filesystem::path &cwd,
+                    const std::filesystem::path &program, const std::filesystem::path &out)
 {
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    const std::filesystem::path captured = out.empty() ? CapturePath("out") : out;
-    const std::filesystem::path err = CapturePath("err");
+    CliProcess process{.out = out.empty() ? CapturePath("out") : out,
+                       .err = CapturePath("err"),
+                       .captured = out.empty()};
+    process.pid = Spawn(argv, cwd, process.out, process.err);
+    return process;
+}
+
+CliResult Finish(const CliProcess &process, std::chrono::seconds limit)
+{
     CliResult result;
-    result.exit_code = Spawn(argv, cwd, captured, err);
-    if (out.empty()) {
-        result.out = Slurp(captured);
-        std::filesystem::remove(captured);
+    result.exit_code = WaitFor(process.pid, limit);
+    if (process.captured) {
+        result.out = Slurp(process.out);
+        std::filesystem::remove(process.out);
     }
-    result.err = Slurp(err);
-    std::filesystem::remove(err);
+    result.err = Slurp(process.err);
+    std::filesystem::remove(process.err);
     return result;
+}
+
+CliResult RunCli(const std::vector<std::string> &args, const std::filesystem::path &cwd,
+                 const std::filesystem::path &program, const std::filesystem::path &out)
+{
+    return Finish(StartCli(args, cwd, program, out));
 }
 
 std::vector<std::string> Lines(const std::string &text)

@@ -2,9 +2,11 @@
 #include "tests/cli/cli_process.h"
 #include "tests/cli/demo_files.h"
 #include "tests/common/temp_dir.h"
+#include "tests/safety/child_process.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -43,6 +45,7 @@ protected:
         dir.Write("near_end.bin", TextAt(8000, "BOWIE", {7000}));
         dir.Write("aaa.bin", TextAt(8000, "AAA", {0}));
         dir.Write("tiny.gs0", TextAt(1000, "BOWIE", {10}));
+        dir.Write("end.bin", TextAt(8000, "xxxxBBOWIE", {7990}));
     }
 
     void Check(const std::vector<Case> &cases)
@@ -88,6 +91,8 @@ TEST_F(CommandsTest, FindListsWhatSearchAndContinueVisit)
         {{"find", "aaa.bin", "AA"}, 0, "0\n"},
         // A hit too close to the end is still a hit of the search.
         {{"find", "near_end.bin", "BOWIE"}, 0, "1B58\n"},
+        // A false start right before a name that ends the file.
+        {{"find", "end.bin", "BOWIE"}, 0, "1F3B\n"},
         {{"find", "slot.gs0", "bowie"}, 1, "", true, "slot.gs0: name \"bowie\" not found"},
         {{"find", "missing.gs0", "BOWIE"}, 1, "", true, "Error Opening 'missing.gs0'"},
     });
@@ -208,23 +213,65 @@ TEST_F(CommandsTest, EveryCommandHasHelpWithExamples)
     EXPECT_EQ(RunCli({"--help"}, dir.Path()).exit_code, 0);
 }
 
+// Root may write any file, so the check runs as "nobody" when the tests run as root.
 TEST_F(CommandsTest, ReadingCommandsWorkOnAReadOnlyFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
-    std::filesystem::permissions(dir.Path() / "slot.gs0", std::filesystem::perms::owner_read);
-    Check({
-        {{"show", "slot.gs0"}, 0, "slot.gs0: Shining Force II, roster at 10C78\n", false},
-        {{"find", "slot.gs0", "BOWIE"}, 0, "10C78\n"},
-        {{"set", "slot.gs0", "0", "level=9", "--dry-run"}, 0, "10C83: 05 -> 09\n"},
-        {{"heal", "slot.gs0", "--dry-run"}, 0, ""},
-        {{"set", "slot.gs0", "0", "level=9"},
-         1,
-         "",
-         true,
-         "Error Opening 'slot.gs0': Permission denied"},
-        {{"heal", "slot.gs0"}, 1, "", true, "Error Opening 'slot.gs0': Permission denied"},
-    });
+    if (geteuid() == 0 && !CanDropToNobody())
+        GTEST_SKIP() << "running as root without a \"nobody\" user to check as";
+    namespace fs = std::filesystem;
+    fs::permissions(dir.Path() / "slot.gs0",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::vector<std::vector<std::string>> runs{
+        {"show", "slot.gs0"},
+        {"find", "slot.gs0", "BOWIE"},
+        {"set", "slot.gs0", "0", "level=9", "--dry-run"},
+        {"heal", "slot.gs0", "--dry-run"},
+        {"set", "slot.gs0", "0", "level=9"},
+        {"heal", "slot.gs0"},
+    };
+    const std::optional<std::string> seen = RunInChild(
+        [&] {
+            std::string text;
+            for (const std::vector<std::string> &args : runs) {
+                const CliResult result = RunCli(args, dir.Path());
+                const auto first = [](const std::string &output) {
+                    return Lines(output).empty() ? std::string() : Lines(output).front();
+                };
+                text += std::to_string(result.exit_code) + " " + first(result.out) + " " +
+                        first(result.err) + "\n";
+            }
+            return text;
+        },
+        ChildUser::AsUnprivileged);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(Lines(*seen), (std::vector<std::string>{
+                                "0 slot.gs0: Shining Force II, roster at 10C78 ",
+                                "0 10C78 ",
+                                "0 10C83: 05 -> 09 ",
+                                "0  ",
+                                "1  tavrel-cli: Error Opening 'slot.gs0': Permission denied",
+                                "1  tavrel-cli: Error Opening 'slot.gs0': Permission denied",
+                            }));
+    EXPECT_EQ(dir.Read("slot.gs0"), Sf2State());
+}
+
+// Commands that only read open regular files only, as the ones that write
+// do: a pipe would keep them waiting for a writer, a folder reads as a huge
+// length, a device never ends.
+TEST_F(CommandsTest, NoCommandOpensAPipeAFolderOrADevice)
+{
+    ASSERT_EQ(mkfifo((dir.Path() / "pipe.gs0").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.Path() / "folder.gs0");
+    for (const std::string file : {"pipe.gs0", "folder.gs0", "/dev/zero"}) {
+        const std::string refused = "Error Opening '" + file + "'";
+        Check({
+            {{"show", file}, 1, "", true, refused},
+            {{"find", file, "BOWIE"}, 1, "", true, refused},
+            {{"set", file, "0", "level=9", "--dry-run"}, 1, "", true, refused},
+            {{"set", file, "0", "level=9"}, 1, "", true, refused},
+            {{"heal", file}, 1, "", true, refused},
+        });
+    }
 }
 
 // What a user of any Linux command expects of this one, run by run.

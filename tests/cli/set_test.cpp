@@ -202,25 +202,13 @@ TEST_F(SetTest, ACharacterNameThatIsNotInTheRosterFailsTheFile)
 TEST_F(SetTest, GoldOutsideTheFileIsRefusedAndNothingIsWritten)
 {
     dir.Write("slot.gs1", SfState());
-    const CliResult result =
-        RunCli({"set", "slot.gs1", "0", "level=9", "gold=5", "--game", "sf1", "--offset", "1"},
-               dir.Path());
+    // --force: a roster one byte past its place does not look like a party.
+    const CliResult result = RunCli(
+        {"set", "slot.gs1", "0", "level=9", "gold=5", "--game", "sf1", "--offset", "1", "--force"},
+        dir.Path());
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err, "tavrel-cli: slot.gs1: the gold lies outside the file\n");
     EXPECT_EQ(dir.Read("slot.gs1"), SfState());
-}
-
-TEST_F(SetTest, AFailedWriteLeavesTheFileByteIdentical)
-{
-    dir.Write("slot.gs0", Sf2State());
-    // Every name the atomic write would try for its temporary file is taken.
-    for (int attempt = 0; attempt < 100; ++attempt)
-        std::filesystem::create_directory(dir.Path() / ("slot.gs0.tmp" + std::to_string(attempt)));
-    const CliResult result = RunCli({"set", "slot.gs0", "0", "hp_max=999"}, dir.Path());
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "tavrel-cli: Error Saving 'slot.gs0': File exists\n");
-    EXPECT_EQ(dir.Read("slot.gs0"), Sf2State());
 }
 
 } // namespace

@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -170,6 +173,35 @@ Make ForeignParty()
     };
 }
 
+// States written by real emulators (tests/data/emulators, whose README gives
+// the places), in the formats that hold the work RAM uncompressed.
+struct EmulatorFile
+{
+    std::string_view name;
+    GameMode game;
+    std::size_t roster;
+};
+
+constexpr EmulatorFile kEmulatorFiles[] = {
+    {"blastem-sf2.state", kSf2, 0x1F0FE},      {"blastem-sf1.state", kSf, 0x1A590},
+    {"blastem-sf2.gs0", kSf2, 0x10C78},        {"blastem-sf1.gs0", kSf, 0xC10A},
+    {"mednafen-sf2-plain.mc0", kSf2, 0x388F5}, {"mednafen-sf1-plain.mc0", kSf, 0x33D87},
+};
+
+Make FromEmulator(const EmulatorFile &file)
+{
+    return [file] {
+        std::ifstream in(std::filesystem::path(TAVREL_EMULATOR_FILES) / file.name,
+                         std::ios::binary);
+        Sample sample{Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                      file.roster};
+        EXPECT_GT(sample.bytes.size(), file.roster + RosterSize(file.game)) << file.name;
+        // A missing file fails above; the padding keeps every span inside.
+        sample.bytes.resize(std::max(sample.bytes.size(), file.roster + RosterSize(kSf2) + 1));
+        return sample;
+    };
+}
+
 struct Case
 {
     std::string what;
@@ -206,6 +238,10 @@ std::vector<Case> AcceptedCases()
         for (const NamedRepair &r : kRepairs) {
             add("demo, " + std::string(r.what), Repaired(demo, game, r.run));
             add("every member, " + std::string(r.what), Repaired(full, game, r.run));
+        }
+        for (const EmulatorFile &file : kEmulatorFiles) {
+            if (file.game == game)
+                add(std::string(file.name), FromEmulator(file));
         }
         add("names of 1 to 7 letters", EachRecord(full, game, [](std::span<std::uint8_t> r, int i) {
                 WriteName(r, std::string_view("A1 .-z~").substr(0, 1 + i % kNameWriteLength));
@@ -289,6 +325,15 @@ std::vector<Case> RefusedCases()
         for (const std::ptrdiff_t by : {-1, 1}) {
             add("demo shifted by " + std::to_string(by), Shifted(demo, by));
             add("full party shifted by " + std::to_string(by), Shifted(full, by));
+        }
+        for (const EmulatorFile &file : kEmulatorFiles) {
+            const std::string name(file.name);
+            if (file.game == other)
+                add(name + ", the other game's roster", FromEmulator(file));
+            else
+                for (const std::ptrdiff_t by : {-1, 1})
+                    add(name + " shifted by " + std::to_string(by),
+                        Shifted(FromEmulator(file), by));
         }
         add("zeros", Filled(4096, [](std::size_t) { return 0; }));
         add("0xFF", Filled(4096, [](std::size_t) { return 0xFF; }));

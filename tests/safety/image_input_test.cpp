@@ -101,6 +101,39 @@ TEST_F(ImageInputTest, AGigabyteFileLoadsWithOneCopyInMemory)
     EXPECT_LT(peak_mib, kSize / (1024 * 1024) + 256);
 }
 
+// A file larger than the memory there is fails to load like any file that
+// cannot be read: the user is told, the file leaves the Recent list, and the
+// editor goes on (it used to abort, and with AUTORECENT at every start). The
+// child's address space is limited, so that the outcome does not depend on
+// this machine's memory.
+TEST_F(ImageInputTest, AFileTooLargeForTheMemoryIsRefusedNotFatal)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+    constexpr rlim_t kAddressSpace = rlim_t{8} << 30;
+    const std::string path = dir.File("huge.gs0");
+    dir.Write("huge.gs0", {});
+    fs::resize_file(path, std::uintmax_t{64} << 30); // sparse: costs no disk
+    dir.Write("slot.gs0", Sf2Image());
+    const std::optional<std::string> result = RunInChild([&] {
+        const rlimit limit{kAddressSpace, kAddressSpace};
+        setrlimit(RLIMIT_AS, &limit);
+        Open(dir.File("slot.gs0"));
+        log.clear();
+        Open(path);
+        std::string text;
+        for (const Shown &shown : messenger.shown)
+            text += shown.caption + ": " + shown.text + "\n";
+        for (const std::string &entry : log)
+            text += entry + "\n";
+        return text + (image.loaded ? "loaded" : "not loaded") + " " +
+               std::to_string(image.bytes.size());
+    });
+    ASSERT_TRUE(result) << "the load of a huge file ended the process";
+    EXPECT_EQ(*result, "Load: Error Opening '" + path + "'\nRemoveRecent " + path +
+                           "\nUpdateTitle\nnot loaded " + std::to_string(Sf2Image().size()));
+}
+
 TEST_F(ImageInputTest, PathsThatNameNoRegularFileAreRefused)
 {
     dir.Write("slot.gs0", Sf2Image());

@@ -1,7 +1,9 @@
 // Saving with the real file system when it fails: a full disk, a rename the
 // system refuses, the process killed in the middle of writing. After each the
 // file on disk is whole (the old content, or the new one where the save got
-// through) and no temporary file is left, except by a killed process.
+// through) and no temporary file is left: a killed process leaves none where
+// the system has unnamed files, and at most one otherwise.
+#include "savefile/real_file_system.h"
 #include "savefile/save_image.h"
 #include "settings/settings_files.h"
 #include "settings/settings_flags.h"
@@ -11,6 +13,7 @@
 #include "tests/safety/tmpfs_mount.h"
 #include "tests/savefile/capture_messenger.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -190,17 +193,19 @@ std::chrono::microseconds SaveTime(const SaveImage &image, const std::string &pa
     return std::chrono::microseconds(micros ? std::stoll(*micros) : 0);
 }
 
-// A killed process cannot clean up: it may leave one temporary file, named
-// after the target with ".tmp" and a number, beside it. The target itself is
-// always whole, and the next save works.
+// A killed process cannot clean up: where the system has no unnamed files it
+// may leave one temporary file ("tavrel-" and 8 letters or digits, ".tmp")
+// beside the target. The target itself is always whole, and the next save
+// works.
 TEST_F(SaveFaultTest, AKilledSaveLeavesTheFileWhole)
 {
-    // Rounds go on until enough kills landed while the temporary file existed.
+    // Rounds go on until enough kills landed before the new file took the
+    // old one's place.
     constexpr int kMaxRounds = 150;
     constexpr int kWantedMidSave = 10;
     const std::vector<std::uint8_t> old_big = Pattern(2 << 20, 3);
     const SaveImage new_big = LoadedImage(Pattern(2 << 20, 4));
-    const std::regex temp_name("slot\\.gs0\\.tmp[0-9]+");
+    const std::regex temp_name("tavrel-[a-z0-9]{8}\\.tmp");
 
     dir.Write("slot.gs0", old_big);
     const std::chrono::microseconds save_time = SaveTime(new_big, Target());
@@ -210,6 +215,7 @@ TEST_F(SaveFaultTest, AKilledSaveLeavesTheFileWhole)
     // A little past the end of the save, so that some kills come too late.
     std::uniform_int_distribution<long long> delay(0, save_time.count() * 5 / 4);
     int killed_mid_save = 0;
+    int left_behind = 0;
     int round = 0;
     for (; round < kMaxRounds && killed_mid_save < kWantedMidSave; ++round) {
         SCOPED_TRACE(round);
@@ -218,15 +224,17 @@ TEST_F(SaveFaultTest, AKilledSaveLeavesTheFileWhole)
         ASSERT_GT(child, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+        int status = 0;
+        waitpid(child, &status, 0);
 
         const std::vector<std::uint8_t> now = dir.Read("slot.gs0");
         EXPECT_TRUE(now == old_big || now == new_big.bytes) << "a mixed file";
+        killed_mid_save += WIFSIGNALED(status) && now == old_big;
         for (const std::string &name : dir.Names()) {
             if (name == "slot.gs0")
                 continue;
             EXPECT_TRUE(std::regex_match(name, temp_name)) << name;
-            ++killed_mid_save;
+            ++left_behind;
         }
         // The next save goes through beside the leftover.
         ASSERT_EQ(SaveInChild(new_big, Target()), "");
@@ -236,8 +244,57 @@ TEST_F(SaveFaultTest, AKilledSaveLeavesTheFileWhole)
                 fs::remove(dir.File(name));
         }
     }
-    std::cout << killed_mid_save << " of " << round << " kills left a temporary file\n";
+    std::cout << killed_mid_save << " of " << round << " kills landed before the rename; "
+              << left_behind << " left a temporary file\n";
     EXPECT_EQ(killed_mid_save, kWantedMidSave) << "too few kills landed while a save was writing";
+}
+
+// Whether the folder can hold a file without a name (Linux's O_TMPFILE).
+bool HasUnnamedFiles(const std::string &folder)
+{
+#ifdef O_TMPFILE
+    const int probe = open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe >= 0)
+        close(probe);
+    return probe >= 0;
+#else
+    (void)folder;
+    return false;
+#endif
+}
+
+// The real file system, with the process killed half-way through writing.
+class DyingFileSystem : public RealFileSystem
+{
+public:
+    bool Write(std::FILE *file, std::span<const std::uint8_t> data) override
+    {
+        RealFileSystem::Write(file, data.first(data.size() / 2));
+        raise(SIGKILL);
+        return false;
+    }
+};
+
+// The new content is written to a file that has no name until it is
+// complete: a crash while writing leaves nothing behind.
+TEST_F(SaveFaultTest, ACrashWhileWritingLeavesNoTemporaryFile)
+{
+    if (!HasUnnamedFiles(dir.File("")))
+        GTEST_SKIP() << "this file system has no unnamed files";
+    dir.Write("slot.gs0", old_bytes);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        DyingFileSystem files;
+        CaptureMessenger messenger;
+        (void)WriteImage(edited, messenger, Target(), files);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(dir.Read("slot.gs0"), old_bytes);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"slot.gs0"});
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <random>
 #include <set>
@@ -188,6 +191,10 @@ TEST_F(SettingsInputTest, AnUnwritableProgramDirectoryKeepsItsFilesAndTheSetting
     if (geteuid() == 0 && !CanDropToNobody())
         GTEST_SKIP() << "running as root without a \"nobody\" user to check as";
     dir.WriteText("tavrel.cvn", "AUTORECENT\r\n");
+    // Read-only for its owner too: a file the user may write would be written
+    // in place, the folder taking no new file.
+    fs::permissions(dir.Path() / "tavrel.cvn",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
@@ -216,6 +223,85 @@ TEST_F(SettingsInputTest, AnUnwritableProgramDirectoryKeepsItsFilesAndTheSetting
     EXPECT_EQ(fs::status(config / "tavrel").permissions(), fs::perms::owner_all);
     EXPECT_TRUE(fs::is_regular_file(config / "tavrel" / "tavrel.cvn"));
     EXPECT_TRUE(fs::is_regular_file(config / "tavrel" / "offset.cvn"));
+}
+
+// Start-up reads the settings files whatever sits at their names: a pipe
+// would wait for a writer and a device (here a link to one) never ends, so
+// both read as no file, and exit leaves them as they are. The load runs in a
+// child with an alarm, so that a hang fails the test.
+TEST_F(SettingsInputTest, APipeOrADeviceInPlaceOfASettingsFileNeverHoldsUpTheStart)
+{
+    ASSERT_EQ(mkfifo(dir.File("tavrel.cvn").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.Path() / "offset.cvn");
+    const std::optional<std::string> result = RunInChild([&] {
+        alarm(10);
+        Loaded loaded = Load();
+        loaded.settings.flags = AUTOSEARCH;
+        Save(loaded);
+        return *loaded.settings.default_name + " " + std::to_string(loaded.UserOffsets().size());
+    });
+    ASSERT_TRUE(result) << "the start hung or ended the process";
+    EXPECT_EQ(*result, "BOWIE 0");
+    EXPECT_TRUE(fs::is_fifo(dir.File("tavrel.cvn")));
+    EXPECT_EQ(fs::read_symlink(dir.Path() / "offset.cvn"), "/dev/zero");
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"tavrel.cvn", "offset.cvn"}));
+}
+
+// Whatever waits at a name the settings writer might pick for its new file,
+// it is never followed: the new file is made where nothing is.
+TEST_F(SettingsInputTest, ALinkPlantedAsTheTemporaryFileIsNotFollowed)
+{
+    TempDir elsewhere;
+    elsewhere.WriteText("victim", "keep me");
+    std::set<std::string> planted;
+    for (const char *file : {"tavrel.cvn", "offset.cvn"}) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = std::string(file) + ".tmp" + std::to_string(attempt);
+            fs::create_symlink(elsewhere.File("victim"), dir.Path() / name);
+            planted.insert(name);
+        }
+    }
+    Loaded loaded = Load();
+    loaded.settings.flags = NOCONFIRM;
+    Save(loaded);
+    EXPECT_EQ(elsewhere.ReadText("victim"), "keep me");
+    EXPECT_EQ(Load().settings.flags, NOCONFIRM);
+    std::set<std::string> names = dir.Names();
+    names.erase("tavrel.cvn");
+    names.erase("offset.cvn");
+    EXPECT_EQ(names, planted);
+}
+
+// Root may write any file, so the check runs as "nobody" when the tests run as root.
+TEST_F(SettingsInputTest, SettingsFilesThisUserMayNotWriteKeepTheirContent)
+{
+    if (geteuid() == 0 && !CanDropToNobody())
+        GTEST_SKIP() << "running as root without a \"nobody\" user to check as";
+    const std::string settings_text = "AUTORECENT\r\n";
+    const std::string offsets_text = "TYPE_OFF<\r\nzs? 2A0 0\r\n>\r\n";
+    dir.WriteText("tavrel.cvn", settings_text);
+    dir.WriteText("offset.cvn", offsets_text);
+    const fs::perms read_only =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(dir.Path() / "tavrel.cvn", read_only);
+    fs::permissions(dir.Path() / "offset.cvn", read_only);
+    OpenFolderToNobody(dir.File(""));
+    const std::optional<std::string> result = RunInChild(
+        [&] {
+            Loaded loaded = Load();
+            const int read =
+                loaded.settings.flags == AUTORECENT && loaded.UserOffsets().size() == 1;
+            loaded.settings.flags = AUTOSEARCH;
+            loaded.offsets.clear();
+            Save(loaded);
+            return std::to_string(read);
+        },
+        ChildUser::AsUnprivileged);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, "1");
+    EXPECT_EQ(dir.ReadText("tavrel.cvn"), settings_text);
+    EXPECT_EQ(dir.ReadText("offset.cvn"), offsets_text);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"tavrel.cvn", "offset.cvn"}));
 }
 
 } // namespace

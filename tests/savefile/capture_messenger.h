@@ -2,6 +2,7 @@
 
 #include "savefile/messenger.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ public:
         std::string text;
         std::string caption;
         bool operator==(const Shown &) const = default;
+        // How a failed expectation shows one.
+        friend void PrintTo(const Shown &shown, std::ostream *out)
+        {
+            *out << shown.caption << ": " << shown.text;
+        }
     };
 
     void ShowMessage(std::string_view text, std::string_view caption) override
@@ -25,7 +31,13 @@ public:
         shown.push_back({std::string(text), std::string(caption)});
         return answer_ok;
     }
+    bool AskYesNo(std::string_view text, std::string_view caption) override
+    {
+        shown.push_back({std::string(text), std::string(caption)});
+        return answer_yes;
+    }
 
     std::vector<Shown> shown;
     bool answer_ok = true;
+    bool answer_yes = false;
 };

@@ -2,27 +2,36 @@
 
 #include "savefile/real_file_system.h"
 
+#include <cerrno>
 #include <string>
 
 // The real file system with one chosen step made to fail. A failing Write
 // writes half of its data first, a failing Close still closes, so that the
-// failures look like real ones.
+// failures look like real ones. A failing Lock reports the file held by
+// another process.
 class FaultyFileSystem : public RealFileSystem
 {
 public:
     enum class Step {
         None,
         OpenForUpdate,
+        OpenForReading,
         Length,
         Read,
+        Stamp,
+        StampAt,
+        Lock,
         ResolveLinks,
         CanReplace,
         CreateTemp,
         Write,
+        Resize,
         Sync,
+        TakeOwnership,
+        NameTemp,
         Close,
-        CopyPermissions,
         Rename,
+        SyncFileSystems,
     };
 
     explicit FaultyFileSystem(Step failing)
@@ -33,6 +42,10 @@ public:
     std::FILE *OpenForUpdate(const std::string &path) override
     {
         return Fails(Step::OpenForUpdate) ? nullptr : RealFileSystem::OpenForUpdate(path);
+    }
+    std::FILE *OpenForReading(const std::string &path) override
+    {
+        return Fails(Step::OpenForReading) ? nullptr : RealFileSystem::OpenForReading(path);
     }
     std::optional<std::int64_t> Length(std::FILE *file) override
     {
@@ -45,6 +58,18 @@ public:
             return false;
         }
         return RealFileSystem::Read(file, into);
+    }
+    std::optional<FileStamp> Stamp(std::FILE *file) override
+    {
+        return Fails(Step::Stamp) ? std::nullopt : RealFileSystem::Stamp(file);
+    }
+    std::optional<FileStamp> StampAt(const std::string &path) override
+    {
+        return Fails(Step::StampAt) ? std::nullopt : RealFileSystem::StampAt(path);
+    }
+    std::optional<FileLock> Lock(const std::string &path) override
+    {
+        return Fails(Step::Lock) ? std::nullopt : RealFileSystem::Lock(path);
     }
     std::optional<std::string> ResolveLinks(const std::string &path) override
     {
@@ -66,19 +91,33 @@ public:
         }
         return RealFileSystem::Write(file, data);
     }
+    bool Resize(std::FILE *file, std::int64_t length) override
+    {
+        return !Fails(Step::Resize) && RealFileSystem::Resize(file, length);
+    }
     bool Sync(std::FILE *file) override { return !Fails(Step::Sync) && RealFileSystem::Sync(file); }
+    bool TakeOwnership(const std::string &target, std::FILE *file) override
+    {
+        return !Fails(Step::TakeOwnership) && RealFileSystem::TakeOwnership(target, file);
+    }
+    bool NameTemp(std::FILE *file, const std::string &target, std::string &temp_path) override
+    {
+        return !Fails(Step::NameTemp) && RealFileSystem::NameTemp(file, target, temp_path);
+    }
     bool Close(std::FILE *file) override
     {
         const bool closed = RealFileSystem::Close(file);
         return !Fails(Step::Close) && closed;
     }
-    bool CopyPermissions(const std::string &from, const std::string &to) override
+    FileResult Rename(const std::string &from, const std::string &to,
+                      const std::optional<FileStamp> &expected) override
     {
-        return !Fails(Step::CopyPermissions) && RealFileSystem::CopyPermissions(from, to);
+        return Fails(Step::Rename) ? FileResult::Failed(EIO)
+                                   : RealFileSystem::Rename(from, to, expected);
     }
-    bool Rename(const std::string &from, const std::string &to) override
+    bool SyncFileSystems(const std::vector<std::string> &folders) override
     {
-        return !Fails(Step::Rename) && RealFileSystem::Rename(from, to);
+        return !Fails(Step::SyncFileSystems) && RealFileSystem::SyncFileSystems(folders);
     }
 
 private:

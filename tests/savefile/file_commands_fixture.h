@@ -2,6 +2,7 @@
 
 #include "savefile/file_commands.h"
 #include "savefile/offset_table.h"
+#include "savefile/real_file_system.h"
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
 #include "savefile/session.h"
@@ -35,7 +36,8 @@ protected:
                 .dialogs = dialogs,
                 .host = host,
                 .messenger = messenger,
-                .view = view};
+                .view = view,
+                .files = *files};
     }
     void Open(std::optional<std::string> path)
     {
@@ -65,4 +67,5 @@ protected:
     FakeFileHost host{log};
     CaptureMessenger messenger;
     RecordingView view{log};
+    FileSystem *files = &DiskFileSystem();
 };

@@ -1,5 +1,6 @@
 #include "savefile/save_image.h"
 
+#include "savefile/real_file_system.h"
 #include "savefile/roster.h"
 
 #include "tests/common/temp_dir.h"
@@ -241,8 +242,9 @@ TEST_F(SaveImageTest, EveryFailingWriteStepLeavesTheOldFileAndNoTemporary)
         {Step::CreateTemp, "CreateTemp"},
         {Step::Write, "Write"},
         {Step::Sync, "Sync"},
+        {Step::TakeOwnership, "TakeOwnership"},
+        {Step::NameTemp, "NameTemp"},
         {Step::Close, "Close"},
-        {Step::CopyPermissions, "CopyPermissions"},
         {Step::Rename, "Rename"},
     };
     for (const auto &[step, name] : steps) {
@@ -258,6 +260,37 @@ TEST_F(SaveImageTest, EveryFailingWriteStepLeavesTheOldFileAndNoTemporary)
         EXPECT_EQ(messenger.shown,
                   (std::vector<Shown>{{"Error Saving '" + dir.File("target.gs0") + "'", "Save"},
                                       {"Error Saving '" + dir.File("new.gs0") + "'", "Save"}}));
+    }
+}
+
+// Right before the new file takes its place, the target must still be the
+// version that was read: a file replaced, rewritten or removed since is left
+// to whoever did it.
+TEST_F(SaveImageTest, AWriteLeavesAFileChangedSinceItWasRead)
+{
+    const std::vector<std::uint8_t> newer(sf2.size(), 0x55);
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed" : "rewritten");
+        LoadFrom("slot.gs0", sf2);
+        ASSERT_TRUE(image.on_disk);
+        if (removed)
+            fs::remove(dir.File("slot.gs0"));
+        else
+            dir.Write("slot.gs0", newer);
+        messenger.shown.clear();
+        const FileResult written = WriteImage(image, messenger, dir.File("slot.gs0"),
+                                              DiskFileSystem(), image.on_disk->stamp);
+        EXPECT_TRUE(written.changed());
+        EXPECT_EQ(messenger.shown,
+                  (std::vector<Shown>{{"'" + dir.File("slot.gs0") +
+                                           "' changed on disk while it was being saved; "
+                                           "nothing was written",
+                                       "Save"}}));
+        EXPECT_EQ(dir.Names(),
+                  removed ? std::set<std::string>{} : std::set<std::string>{"slot.gs0"});
+        if (!removed) {
+            EXPECT_EQ(dir.Read("slot.gs0"), newer);
+        }
     }
 }
 

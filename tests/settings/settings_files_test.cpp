@@ -218,6 +218,24 @@ TEST_F(SettingsFilesTest, UserOffsetsAreReadAfterBuiltInsAndWrittenBackInOrder)
                                           "\r\n");
 }
 
+// An entry outside the list reads as one too, but one whose pattern holds a
+// '>' could only be written back inside the list, where the '>' would close
+// it: such an entry is not taken at all, rather than taken and lost at exit.
+TEST_F(SettingsFilesTest, OnlyOffsetEntriesThatCanBeWrittenBackAreTaken)
+{
+    dir.WriteText("offset.cvn", "TYPE_OFF=a> 1 0\r\n"
+                                "TYPE_OFF=zs? 2A0 1\r\n"
+                                "TYPE_OFF=>b 3 0\r\n");
+    Load();
+    ASSERT_EQ(offsets.size(), 6u);
+    EXPECT_EQ(FormatOffsetLine(offsets[5]), "zs? 2A0 1");
+    Save();
+    offsets.clear();
+    Load();
+    ASSERT_EQ(offsets.size(), 1u);
+    EXPECT_EQ(FormatOffsetLine(offsets[0]), "zs? 2A0 1");
+}
+
 TEST_F(SettingsFilesTest, EmptyOffsetTableWritesNoList)
 {
     offsets.clear();
@@ -303,7 +321,9 @@ TEST_F(SettingsFilesTest, FilesThatCannotStayBesideTheProgramGoToTheUserFolder)
     }
 }
 
-TEST_F(SettingsFilesTest, UnwritableProgramDirectoryKeepsOldFiles)
+// The folder takes no new file, but the files in it may still be written:
+// they are written in place, the only way to keep the settings at all.
+TEST_F(SettingsFilesTest, UnwritableProgramDirectoryWritesItsFilesInPlace)
 {
     dir.WriteText("tavrel.cvn", "AUTORECENT\r\n");
     dir.WriteText("offset.cvn", "TYPE_OFF<\r\nzs? 2A0 0\r\n>\r\n");

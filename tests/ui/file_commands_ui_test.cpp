@@ -61,6 +61,34 @@ TEST_F(FileCommandsUiTest, SavedFileDiffersOnlyInTheEditedBytes)
     EXPECT_EQ(Text(ids::kHpNow), u"99"_s);
 }
 
+// The player went back to the emulator and saved there after opening the
+// file: Save asks before it overwrites that newer state, and No keeps it.
+TEST_F(FileCommandsUiTest, SaveAsksBeforeOverwritingAFileChangedOnDisk)
+{
+    Start();
+    const std::string path = WriteDemo("slot.gs0", kSf2);
+    Open(path);
+    Type(ids::kHpMax, u"99"_s);
+    std::vector<std::uint8_t> newer = ReadFile(path);
+    newer[RecordOffset(0, 15)] = 7;
+    WriteSave("slot.gs0", newer);
+
+    Trigger(ids::kSave);
+    EXPECT_EQ(LastCall().kind, RecordingPrompter::Kind::YesNo);
+    EXPECT_EQ(LastCall().text, u"'%1' has changed on disk since it was opened. Overwrite it?"_s.arg(
+                                   QString::fromStdString(path)));
+    EXPECT_EQ(LastCall().caption, u"Save"_s);
+    EXPECT_EQ(ReadFile(path), newer);
+
+    prompter.yes_no_answers.push_back(true);
+    Trigger(ids::kSave);
+    EXPECT_EQ(LastCall().kind, RecordingPrompter::Kind::YesNo);
+    EXPECT_EQ(ReadFile(path), state.session.image.bytes);
+    const std::size_t calls = prompter.calls.size();
+    Trigger(ids::kSave);
+    EXPECT_EQ(prompter.calls.size(), calls) << "a file the editor saved itself is not newer";
+}
+
 TEST_F(FileCommandsUiTest, SaveAfterAFailedOpenWritesNoEmptyFile)
 {
     Start();

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -560,6 +563,62 @@ TEST_F(MainDialogTest, StartUpOpensTheMostRecentFileAndShowsEverySelection)
     EXPECT_EQ(Selection(ids::kItemList), 57) << "Short Sword, shown after the lists were filled";
     EXPECT_EQ(Combo(ids::kCaravanList)->count(), 64);
     EXPECT_TRUE(window().menuAction(ids::kSave)->isEnabled());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Lets this process map at most `extra` bytes more than it has mapped now,
+// while the object lives, so that a huge allocation fails here whatever the
+// machine's memory.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(rlim_t extra)
+    {
+        getrlimit(RLIMIT_AS, &old_);
+        std::ifstream status("/proc/self/status");
+        rlim_t mapped_kib = 0;
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("VmSize:"))
+                mapped_kib = std::stoull(line.substr(7));
+        }
+        const rlimit limit{std::min(mapped_kib * 1024 + extra, old_.rlim_max), old_.rlim_max};
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &old_); }
+    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
+    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
+
+private:
+    rlimit old_{};
+};
+
+// A file too large for the memory, last opened before: the start used to
+// abort on it, every time. Now it is refused like a missing file.
+TEST_F(MainDialogTest, StartUpWithAFileTooLargeForTheMemoryTellsAndGoesOn)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+    const std::string path = PathOf("huge.gs0");
+    QFile huge(QString::fromStdString(path));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64{64} << 30));
+    huge.close();
+    WriteSettings("AUTORECENT\r\n\r\nRECENT<\r\n" + path + "\r\n>\r\n");
+    {
+        const AddressSpaceLimit limit(rlim_t{2} << 30);
+        Start();
+    }
+    ExpectMessage(u"Error Opening '%1'"_s.arg(QString::fromStdString(path)), u"Load"_s);
+    EXPECT_TRUE(RecentItems().empty());
+    EXPECT_FALSE(window().menuAction(ids::kSave)->isEnabled());
+    Open(WriteDemo("slot.gs0", kSf2));
+    EXPECT_EQ(Text(ids::kName), u"BOWIE"_s);
 }
 
 TEST_F(MainDialogTest, AutoSearchFindsTheRosterOfAFileWithoutOffset)

@@ -45,6 +45,32 @@ TEST(QtPrompterTest, OkCancelTellsWhichWasChosen)
     EXPECT_FALSE(prompter.askOkCancel(nullptr, u"Extension exists, overwrite?"_s, u"You sure?"_s));
 }
 
+// Overwriting a newer save is never what a stray key does: Enter and Escape
+// both answer No, and only Yes itself answers Yes.
+TEST(QtPrompterTest, YesNoDefaultsToNo)
+{
+    QtPrompter prompter;
+    const QString question = u"'slot.gs0' has changed on disk since it was opened. Overwrite it?"_s;
+    qsizetype buttons = 0;
+    bool no_is_default = false;
+    WhenModalOpens([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        buttons = box->buttons().size();
+        no_is_default = box->defaultButton() == box->button(QMessageBox::No);
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    EXPECT_FALSE(prompter.askYesNo(nullptr, question, u"Save"_s));
+    EXPECT_EQ(buttons, 2);
+    EXPECT_TRUE(no_is_default);
+    WhenModalOpens([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    EXPECT_FALSE(prompter.askYesNo(nullptr, question, u"Save"_s));
+    WhenModalOpens([](QWidget *modal) {
+        qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_TRUE(prompter.askYesNo(nullptr, question, u"Save"_s));
+}
+
 class QtPrompterFileTest : public ::testing::Test
 {
 protected:

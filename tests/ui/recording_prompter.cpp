@@ -24,6 +24,12 @@ bool RecordingPrompter::askOkCancel(QWidget *owner, const QString &text, const Q
     return TakeFront(ok_cancel_answers, false);
 }
 
+bool RecordingPrompter::askYesNo(QWidget *owner, const QString &text, const QString &caption)
+{
+    calls.push_back({Kind::YesNo, owner, text, caption, {}});
+    return TakeFront(yes_no_answers, false);
+}
+
 std::optional<FileChooserResult> RecordingPrompter::chooseFile(QWidget *owner,
                                                                const FileChooserRequest &request)
 {

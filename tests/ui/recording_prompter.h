@@ -10,7 +10,7 @@
 class RecordingPrompter : public Prompter
 {
 public:
-    enum class Kind { Message, OkCancel, ChooseFile };
+    enum class Kind { Message, OkCancel, YesNo, ChooseFile };
 
     struct Call
     {
@@ -23,10 +23,13 @@ public:
 
     void showMessage(QWidget *owner, const QString &text, const QString &caption) override;
     bool askOkCancel(QWidget *owner, const QString &text, const QString &caption) override;
+    // An empty queue answers No.
+    bool askYesNo(QWidget *owner, const QString &text, const QString &caption) override;
     std::optional<FileChooserResult> chooseFile(QWidget *owner,
                                                 const FileChooserRequest &request) override;
 
     std::vector<Call> calls;
     std::deque<bool> ok_cancel_answers;
+    std::deque<bool> yes_no_answers;
     std::deque<std::optional<FileChooserResult>> file_answers;
 };

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+// Keeps other Tavrel processes from changing one save state while held: each
+// takes it before reading a file it will write back and lets go once the new
+// content is in place, so two edits of one file at once happen one after the
+// other. Only Tavrel takes it; an emulator does not. An empty lock holds
+// nothing: there was no file to lock, or the system offers no lock there.
+class FileLock
+{
+public:
+    FileLock() = default;
+    explicit FileLock(int descriptor)
+        : descriptor_(descriptor)
+    {
+    }
+    ~FileLock();
+    FileLock(FileLock &&other) noexcept;
+    FileLock &operator=(FileLock &&other) noexcept;
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+    bool Held() const { return descriptor_ >= 0; }
+
+private:
+    friend std::optional<FileLock> LockFile(const std::string &path,
+                                            std::chrono::milliseconds wait);
+
+    int descriptor_ = -1;
+};
+
+// Locks the file that path names now (links followed), waiting up to `wait`
+// while another process holds it; none when the wait ran out. The lock is on
+// the file, and a replace by rename puts a new file at the path: a lock taken
+// on a file that was replaced in the meantime is let go and taken again on
+// the new one.
+std::optional<FileLock> LockFile(const std::string &path, std::chrono::milliseconds wait);
