@@ -18,5 +18,25 @@ struct ByteChange
 std::vector<ByteChange> ChangedBytes(std::span<const std::uint8_t> before,
                                      std::span<const std::uint8_t> after);
 
+// The bytes of an image where an edit may write, kept before it, so that what
+// it changed can be listed afterwards without a copy of the whole image.
+class KeptBytes
+{
+public:
+    // Keeps length bytes from offset, which lie inside the image; the parts
+    // kept may overlap.
+    void Keep(std::span<const std::uint8_t> image, std::size_t offset, std::size_t length);
+    // The kept bytes that the image now holds differently, in order, each once.
+    std::vector<ByteChange> Changes(std::span<const std::uint8_t> image) const;
+
+private:
+    struct Part
+    {
+        std::size_t offset;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Part> parts_;
+};
+
 // "10C84: 00 -> 03"
 std::string FormatByteChange(const ByteChange &change);

@@ -8,8 +8,10 @@
 #include "cli/program_settings.h"
 #include "cli/read_only_file_system.h"
 #include "core/character_record.h"
+#include "core/record_layout.h"
 #include "savefile/file_system.h"
 #include "savefile/messenger.h"
+#include "savefile/roster.h"
 
 #include <vector>
 
@@ -62,6 +64,22 @@ bool ApplyAll(Session &save, int character, const std::vector<Assignment> &assig
     return true;
 }
 
+// Every byte a set may write: the records, the gold and the caravan.
+KeptBytes KeepParty(Session &save)
+{
+    const std::span<const std::uint8_t> image = save.image.bytes;
+    const Roster &roster = save.roster;
+    KeptBytes kept;
+    kept.Keep(image, *roster.base, RosterSize(save.game));
+    if (roster.gold)
+        kept.Keep(image, *roster.gold, kGoldBytes);
+    if (roster.caravan_count)
+        kept.Keep(image, *roster.caravan_count, 1);
+    if (const auto list = CaravanList(save.image, roster, save.game))
+        kept.Keep(image, *roster.caravan_list, list->size());
+    return kept;
+}
+
 bool ValidIndex(const std::string &character)
 {
     const auto index = ParseNumber(character);
@@ -101,10 +119,10 @@ int RunSet(const SetRequest &request, const ProgramSettings &settings, Messenger
                               "Tavrel");
         return kExitFileFailed;
     }
-    const std::vector<std::uint8_t> before = save->image.bytes;
+    const KeptBytes before = KeepParty(*save);
     if (!ApplyAll(*save, *character, *in_game, messenger))
         return kExitFileFailed;
-    const std::vector<ByteChange> changes = ChangedBytes(before, save->image.bytes);
+    const std::vector<ByteChange> changes = before.Changes(save->image.bytes);
     if (request.dry_run) {
         for (const ByteChange &change : changes)
             out << FormatByteChange(change) << '\n';

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::size_t kGoldBytes = 3;
 // An empty name is searched as its terminating zero.
 constexpr std::string_view kTerminator("\0", 1);
 

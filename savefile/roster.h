@@ -14,6 +14,9 @@ class RosterView;
 struct SaveImage;
 struct Session;
 
+// The gold's bytes, big-endian.
+inline constexpr std::size_t kGoldBytes = 3;
+
 // Where the party lies in the image. Set together by a successful location and
 // cleared together at the start of every attempt; every position set here lay
 // inside the image when it was set.
