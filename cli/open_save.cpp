@@ -93,6 +93,8 @@ std::optional<Session> OpenSave(const std::string &path, FileSystem &files,
                                 Messenger &messenger)
 {
     Session save;
+    // Writes compare stamps only, under the lock taken before this read.
+    save.image.hash_content = false;
     ReasonMessenger told(messenger);
     if (!told.Tell(LoadImage(save.image, told, path, files)).ok())
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 // What tells one version of a file on the disk from another without reading
@@ -32,7 +33,9 @@ struct FileStamp
 struct FileVersion
 {
     FileStamp stamp;
-    std::uint64_t content = 0; // ContentHash of the file's bytes
+    // ContentHash of the file's bytes; none when whoever read or wrote it
+    // compares stamps only.
+    std::optional<std::uint64_t> content;
 };
 
 // A fast 64-bit hash of bytes, to compare a file with the version read

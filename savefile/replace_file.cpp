@@ -19,13 +19,12 @@ bool FolderRefusesNewFiles(int error)
     return error == EACCES || error == EPERM;
 }
 
-std::optional<FileVersion> VersionOf(FileSystem &files, std::FILE *file,
-                                     std::span<const std::uint8_t> data)
+std::optional<FileVersion> VersionOf(FileSystem &files, std::FILE *file)
 {
     const std::optional<FileStamp> stamp = files.Stamp(file);
     if (!stamp)
         return std::nullopt;
-    return FileVersion{.stamp = *stamp, .content = ContentHash(data)};
+    return FileVersion{.stamp = *stamp, .content = std::nullopt};
 }
 
 // The target is checked on the open file itself, right before its first byte
@@ -44,7 +43,7 @@ FileResult WriteInPlace(FileSystem &files, const std::string &target,
     }
     const auto length = static_cast<std::int64_t>(data.size());
     bool ok = files.Write(file, data) && files.Resize(file, length) && files.Sync(file);
-    const std::optional<FileVersion> version = ok ? VersionOf(files, file, data) : std::nullopt;
+    const std::optional<FileVersion> version = ok ? VersionOf(files, file) : std::nullopt;
     ok = files.Close(file) && ok;
     return ok ? FileResult::Ok(version) : FailedStep();
 }
@@ -69,7 +68,7 @@ FileResult ReplaceFile(FileSystem &files, const std::string &path,
     bool ok = files.Write(file, data) && files.Sync(file) && files.TakeOwnership(*target, file);
     // Taken while the file has no name yet, so that the moment it has one
     // (and a crash would leave it behind) stays short.
-    const std::optional<FileVersion> version = ok ? VersionOf(files, file, data) : std::nullopt;
+    const std::optional<FileVersion> version = ok ? VersionOf(files, file) : std::nullopt;
     ok = ok && files.NameTemp(file, *target, temp);
     ok = files.Close(file) && ok;
     FileResult result = ok ? files.Rename(temp, *target, expected) : FailedStep();

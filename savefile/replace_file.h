@@ -19,7 +19,8 @@ class FileSystem;
 //
 // With `expected`, the target must still be that version of the file when the
 // new one takes its place; otherwise it is left as it is and the result says
-// it changed. On success the result gives the version now at the path.
+// it changed. On success the result gives the version now at the path, its
+// stamp only.
 //
 // A folder that refuses new files (no write permission) cannot take the new
 // file; the target, when it exists and may be written, is then written in

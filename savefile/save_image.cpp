@@ -44,7 +44,8 @@ std::optional<std::vector<std::uint8_t>> Allocate(std::int64_t length)
 
 // Reads the whole file into bytes from the start. The stamp is taken before
 // the read, so that a write by someone else during it shows as a change.
-FileResult ReadOpened(FileSystem &files, std::FILE *file, std::vector<std::uint8_t> &bytes)
+FileResult ReadOpened(FileSystem &files, std::FILE *file, bool hash_content,
+                      std::vector<std::uint8_t> &bytes)
 {
     const std::optional<FileStamp> stamp = files.Stamp(file);
     const std::optional<std::int64_t> length = files.Length(file);
@@ -57,7 +58,9 @@ FileResult ReadOpened(FileSystem &files, std::FILE *file, std::vector<std::uint8
         return FileResult::Failed(errno);
     std::optional<FileVersion> version;
     if (stamp)
-        version = FileVersion{.stamp = *stamp, .content = ContentHash(*read)};
+        version =
+            FileVersion{.stamp = *stamp,
+                        .content = hash_content ? std::optional(ContentHash(*read)) : std::nullopt};
     bytes = std::move(*read);
     return FileResult::Ok(version);
 }
@@ -101,7 +104,7 @@ FileResult Decode(SaveImage &image, std::vector<std::uint8_t> file)
 FileResult Load(SaveImage &image, FileSystem &files, std::FILE *file)
 {
     std::vector<std::uint8_t> bytes;
-    FileResult read = ReadOpened(files, file, bytes);
+    FileResult read = ReadOpened(files, file, image.hash_content, bytes);
     if (!read.ok())
         return read;
     FileResult decoded = Decode(image, std::move(bytes));
@@ -115,7 +118,12 @@ FileResult Encode(const SaveImage &image, FileSystem &files, const std::string &
     const EncodeResult encoded = EncodeFile(image.container, image.bytes);
     if (!encoded.file)
         return FileResult::Refused(encoded.problem);
-    return ReplaceFile(files, path, encoded.file->Bytes(), expected);
+    const std::span<const std::uint8_t> bytes = encoded.file->Bytes();
+    FileResult result = ReplaceFile(files, path, bytes, expected);
+    if (!result.ok() || !result.version() || !image.hash_content)
+        return result;
+    return FileResult::Ok(
+        FileVersion{.stamp = result.version()->stamp, .content = ContentHash(bytes)});
 }
 
 } // namespace
@@ -180,7 +188,8 @@ DiskCheck CheckOnDisk(FileSystem &files, const SaveImage &image, const std::stri
     }
     // A file that can no longer be read back counts as changed: the question
     // lets the user decide.
-    check.changed = !HoldsContent(files, path, check.now->size, image.on_disk->content);
+    if (const std::optional<std::uint64_t> content = image.on_disk->content)
+        check.changed = !HoldsContent(files, path, check.now->size, *content);
     return check;
 }
 
