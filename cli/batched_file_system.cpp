@@ -1,5 +1,6 @@
 #include "cli/batched_file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -47,8 +48,11 @@ FileResult BatchedFileSystem::Rename(const std::string &from, const std::string 
 std::vector<FileResult> BatchedFileSystem::Commit()
 {
     std::vector<std::string> folders;
-    for (const HeldRename &rename : renames_)
-        folders.push_back(FolderOf(rename.to));
+    for (const HeldRename &rename : renames_) {
+        std::string folder = FolderOf(rename.to);
+        if (std::ranges::find(folders, folder) == folders.end())
+            folders.push_back(std::move(folder));
+    }
     errno = 0;
     const bool flushed = disk_.SyncFileSystems(folders);
     const FileResult unflushed = FileResult::Failed(errno != 0 ? errno : EIO);
