@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <set>
 #include <string_view>
@@ -27,24 +28,6 @@ constexpr int kMaxLinkHops = 40;
 // clash is already rare.
 constexpr int kTempAttempts = 100;
 constexpr std::size_t kTempLetters = 8;
-
-bool SeekTo(std::FILE *file, std::int64_t offset, int origin)
-{
-#ifdef _WIN32
-    return _fseeki64(file, offset, origin) == 0;
-#else
-    return fseeko(file, static_cast<off_t>(offset), origin) == 0;
-#endif
-}
-
-std::int64_t Tell(std::FILE *file)
-{
-#ifdef _WIN32
-    return _ftelli64(file);
-#else
-    return static_cast<std::int64_t>(ftello(file));
-#endif
-}
 
 std::string FolderOf(const std::string &path)
 {
@@ -191,15 +174,27 @@ std::FILE *RealFileSystem::OpenForReading(const std::string &path)
 #endif
 }
 
+#ifdef _WIN32
 std::optional<std::int64_t> RealFileSystem::Length(std::FILE *file)
 {
-    if (!SeekTo(file, 0, SEEK_END))
+    if (_fseeki64(file, 0, SEEK_END) != 0)
         return std::nullopt;
-    const std::int64_t length = Tell(file);
-    if (length < 0 || !SeekTo(file, 0, SEEK_SET))
+    const std::int64_t length = _ftelli64(file);
+    if (length < 0 || _fseeki64(file, 0, SEEK_SET) != 0)
         return std::nullopt;
     return length;
 }
+#else
+// Only regular files are opened, whose length the system keeps: one call,
+// where a seek to the end and back takes three.
+std::optional<std::int64_t> RealFileSystem::Length(std::FILE *file)
+{
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(status.st_size);
+}
+#endif
 
 bool RealFileSystem::Read(std::FILE *file, std::span<std::uint8_t> into)
 {
@@ -211,6 +206,17 @@ bool RealFileSystem::Read(std::FILE *file, std::span<std::uint8_t> into)
         done += got;
     }
     return true;
+}
+
+std::optional<FileMapping> RealFileSystem::Map(std::FILE *file, std::int64_t length)
+{
+    if (length < 0 || static_cast<std::uint64_t>(length) > std::numeric_limits<std::size_t>::max())
+        return std::nullopt;
+#ifdef _WIN32
+    return FileMapping::Map(_fileno(file), static_cast<std::size_t>(length));
+#else
+    return FileMapping::Map(fileno(file), static_cast<std::size_t>(length));
+#endif
 }
 
 std::optional<FileStamp> RealFileSystem::Stamp(std::FILE *file)

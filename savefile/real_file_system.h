@@ -21,6 +21,7 @@ public:
     std::FILE *OpenForReading(const std::string &path) override;
     std::optional<std::int64_t> Length(std::FILE *file) override;
     bool Read(std::FILE *file, std::span<std::uint8_t> into) override;
+    std::optional<FileMapping> Map(std::FILE *file, std::int64_t length) override;
     std::optional<FileStamp> Stamp(std::FILE *file) override;
     std::optional<FileStamp> StampAt(const std::string &path) override;
     std::optional<FileLock> Lock(const std::string &path) override;
