@@ -141,7 +141,8 @@ RepairCounts RepairRosters(const RepairRequest &request, Session &save, std::str
         const RepairCounts slot = Count(changes, ProfileFor(save.game).record_size);
         counts.characters += slot.characters;
         counts.bytes += slot.bytes;
-        dry_run += DryRunReport(*save.image.path, changes, base);
+        if (request.dry_run)
+            dry_run += DryRunReport(*save.image.path, changes, base);
     }
     return counts;
 }
