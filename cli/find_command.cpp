@@ -5,24 +5,23 @@
 #include "cli/read_only_file_system.h"
 #include "cli/reason_messenger.h"
 #include "savefile/messenger.h"
-#include "savefile/roster.h"
 #include "savefile/save_image.h"
 
 int RunFind(const std::string &file, const std::string &name, Messenger &messenger,
             std::ostream &out)
 {
-    SaveImage image;
     ReadOnlyFileSystem files;
     ReasonMessenger told(messenger);
-    if (!told.Tell(LoadImage(image, told, file, files)).ok())
+    bool any = false;
+    const auto found = [&](std::size_t hit) {
+        out << Hex(hit) << '\n';
+        any = true;
+    };
+    if (!told.Tell(FindInFile(told, file, name, files, found)).ok())
         return kExitFileFailed;
-    const std::span<const std::uint8_t> bytes = ScanRange(image);
-    std::optional<std::size_t> hit = FindName(bytes, name, 0);
-    if (!hit) {
+    if (!any) {
         messenger.ShowMessage(file + ": name \"" + name + "\" not found", "Tavrel");
         return kExitFileFailed;
     }
-    for (; hit; hit = FindName(bytes, name, *hit + 2))
-        out << Hex(*hit) << '\n';
     return kExitOk;
 }

@@ -185,7 +185,9 @@ int Run(const CLI::App &app, const Requests &requests, StderrMessenger &messenge
         return RunSet(requests.set, settings, messenger, std::cout, DiskFileSystem());
     if (app.got_subcommand("offsets"))
         return RunOffsets(settings, std::cout);
-    return RunRepair(requests.repair, settings, messenger, std::cout, DiskFileSystem());
+    // The batch holds every rename to its end, so its files are named at once.
+    RealFileSystem disk(RealFileSystem::Temps::Named);
+    return RunRepair(requests.repair, settings, messenger, std::cout, disk);
 }
 
 int RunProgram(int argc, char **argv)

@@ -156,15 +156,16 @@ std::optional<Outcome> RepairFile(const RepairRequest &request, const std::strin
     std::optional<FileLock> lock;
     if (!request.dry_run && !(lock = LockForWriting(file, batch.files, messenger)))
         return std::nullopt;
-    // Taken under the lock: the file the path names now is the one locked.
-    Outcome outcome{.file = file,
-                    .identity = batch.files.StampAt(file),
-                    .lock = lock ? std::move(*lock) : FileLock()};
     ReadOnlyFileSystem read_only;
     FileSystem &files = request.dry_run ? static_cast<FileSystem &>(read_only) : batch.files;
     std::optional<Session> save = OpenSave(file, files, settings, request.location, messenger);
     if (!save || !MayWrite(*save, request.force, messenger))
         return std::nullopt;
+    // Read under the lock: the file the path named then is the one locked.
+    const std::optional<FileVersion> &read = save->image.on_disk;
+    Outcome outcome{.file = file,
+                    .identity = read ? std::optional(read->stamp) : std::nullopt,
+                    .lock = lock ? std::move(*lock) : FileLock()};
     std::string dry_run;
     const RepairCounts counts = RepairRosters(request, *save, dry_run);
     outcome.report = request.dry_run ? dry_run : Report(file, CommandFor(request.repair), counts);

@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::uint32_t kCartridgeBase = 0x200000;
 constexpr std::size_t kPackedSize = 8192;
-constexpr std::size_t kAddressImageSize = 16384;
 
 struct SlotMap
 {

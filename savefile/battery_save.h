@@ -71,6 +71,9 @@ struct BatterySave
     std::optional<std::string> unwritable;
 };
 
+// The longest battery save: an address image of the 8 KiB save RAM.
+inline constexpr std::size_t kAddressImageSize = 16384;
+
 // A file is a battery save of a game when its length fits a layout and that
 // game's check text stands at its place in that layout:
 // - exactly: any packed file of 8192 bytes, or an address image of at most

@@ -249,6 +249,21 @@ Recognition RecogniseFile(std::span<const std::uint8_t> file)
     return {ContainerFor(layout, compression, battery), {}};
 }
 
+bool IsOwnImage(std::span<const std::uint8_t> head, std::uint64_t length)
+{
+    constexpr std::size_t kLongestMagic = 16;
+    if (head.size() < kLongestMagic || head.size() > length || length <= kAddressImageSize)
+        return false;
+    const std::optional<Container> container = RecogniseFile(head).container;
+    if (!container || container->compression != Compression::None || container->retroarch ||
+        container->word_swapped)
+        return false;
+    // These read the same from the first bytes as from the whole file; the
+    // others walk blocks and sections that may lie past the head.
+    return container->format == StateFormat::Unknown || container->format == StateFormat::Gens ||
+           container->format == StateFormat::KGen;
+}
+
 std::optional<GameMode> GameOf(const Container &container)
 {
     if (!container.battery)

@@ -140,6 +140,13 @@ struct Recognition
 // chunk headers, never the data in between; suits a memory-mapped file.
 [[nodiscard]] Recognition RecogniseFile(std::span<const std::uint8_t> file);
 
+// Whether a file is for certain its own image, told from its first bytes and
+// its length: not compressed, not wrapped, a core state with its RAM in order
+// at a fixed place (or of no known format), too long for a battery save. Such
+// a file can be searched a piece at a time as it is read. False says only
+// that the whole file must be decoded to tell.
+[[nodiscard]] bool IsOwnImage(std::span<const std::uint8_t> head, std::uint64_t length);
+
 // The game a file names as its own: a battery save's check text does.
 std::optional<GameMode> GameOf(const Container &container);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "savefile/file_lock.h"
-#include "savefile/file_mapping.h"
 #include "savefile/file_result.h"
 #include "savefile/file_stamp.h"
 
@@ -28,10 +27,6 @@ public:
     // Reads exactly into.size() bytes, from the start of the file or where
     // the last read ended.
     virtual bool Read(std::FILE *file, std::span<std::uint8_t> into) = 0;
-    // The open file's first `length` bytes mapped read-only, to look at parts
-    // of it without reading it all; none where that cannot be done, and the
-    // caller reads the file instead.
-    virtual std::optional<FileMapping> Map(std::FILE *, std::int64_t) { return std::nullopt; }
     // What the open file is now; what the regular file a path names (links
     // followed) is now, none when there is none (a folder, a pipe, nothing).
     virtual std::optional<FileStamp> Stamp(std::FILE *file) = 0;

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <limits>
 #include <random>
 #include <set>
 #include <string_view>
@@ -208,17 +207,6 @@ bool RealFileSystem::Read(std::FILE *file, std::span<std::uint8_t> into)
     return true;
 }
 
-std::optional<FileMapping> RealFileSystem::Map(std::FILE *file, std::int64_t length)
-{
-    if (length < 0 || static_cast<std::uint64_t>(length) > std::numeric_limits<std::size_t>::max())
-        return std::nullopt;
-#ifdef _WIN32
-    return FileMapping::Map(_fileno(file), static_cast<std::size_t>(length));
-#else
-    return FileMapping::Map(fileno(file), static_cast<std::size_t>(length));
-#endif
-}
-
 std::optional<FileStamp> RealFileSystem::Stamp(std::FILE *file)
 {
 #ifdef _WIN32
@@ -303,7 +291,7 @@ std::FILE *RealFileSystem::CreateTemp(const std::string &target, std::string &te
     const mode_t mode = Exists(target) ? 0600 : 0666;
     temp_path.clear();
 #ifdef O_TMPFILE
-    if (CanNameUnnamedFiles()) {
+    if (temps_ == Temps::Unnamed && CanNameUnnamedFiles()) {
         const int descriptor =
             open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (descriptor >= 0)

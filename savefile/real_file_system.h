@@ -17,11 +17,20 @@ public:
     // How long Lock waits for another Tavrel process to finish with a file.
     static constexpr std::chrono::milliseconds kLockWait{2000};
 
+    // Whether a temporary file gets its name when it is made or only once it
+    // is complete. A batch, whose renames wait for its end, names every file
+    // at once anyway, and the unnamed kind only adds a step for it.
+    enum class Temps { Unnamed, Named };
+
+    explicit RealFileSystem(Temps temps = Temps::Unnamed)
+        : temps_(temps)
+    {
+    }
+
     std::FILE *OpenForUpdate(const std::string &path) override;
     std::FILE *OpenForReading(const std::string &path) override;
     std::optional<std::int64_t> Length(std::FILE *file) override;
     bool Read(std::FILE *file, std::span<std::uint8_t> into) override;
-    std::optional<FileMapping> Map(std::FILE *file, std::int64_t length) override;
     std::optional<FileStamp> Stamp(std::FILE *file) override;
     std::optional<FileStamp> StampAt(const std::string &path) override;
     std::optional<FileLock> Lock(const std::string &path) override;
@@ -40,6 +49,9 @@ public:
     void SyncFolderOf(const std::string &path) override;
     bool SyncFileSystems(const std::vector<std::string> &folders) override;
     void Remove(const std::string &path) override;
+
+private:
+    Temps temps_;
 };
 
 // The real file system, for callers that are not handed another.

@@ -4,9 +4,11 @@
 #include "savefile/messenger.h"
 #include "savefile/real_file_system.h"
 #include "savefile/replace_file.h"
+#include "savefile/roster.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -126,6 +128,88 @@ FileResult Encode(const SaveImage &image, FileSystem &files, const std::string &
         FileVersion{.stamp = result.version()->stamp, .content = ContentHash(bytes)});
 }
 
+// How much of a file a search reads at a time: the size grep reads in, and
+// small enough to stay in the processor's cache.
+constexpr std::size_t kSearchPiece = std::size_t{96} << 10;
+
+using NameFound = std::function<void(std::size_t)>;
+
+// Every place of name in bytes from `from` on, each search starting two bytes
+// past the place before; gives where the next search would start.
+std::size_t FindEach(std::span<const std::uint8_t> bytes, std::string_view name, std::size_t from,
+                     std::size_t base, const NameFound &found)
+{
+    for (auto hit = FindName(bytes, name, from); hit; hit = FindName(bytes, name, from)) {
+        found(base + *hit);
+        from = *hit + 2;
+    }
+    return from;
+}
+
+// Searches the rest of a file that is its own image, piece by piece; `piece`
+// holds its first bytes. Each piece starts with the last bytes of the one
+// before, as many as a name can reach past its first byte.
+bool FindInPieces(FileSystem &files, std::FILE *file, std::uint64_t length,
+                  std::vector<std::uint8_t> &piece, std::string_view name, const NameFound &found)
+{
+    const std::size_t carried = std::max<std::size_t>(name.size(), 1) - 1;
+    std::uint64_t start = 0; // where in the file the piece starts
+    std::uint64_t next = 0;  // where the next search starts
+    std::size_t held = piece.size();
+    for (std::uint64_t read = held;; read += held - carried) {
+        const std::span<const std::uint8_t> bytes = std::span(piece).first(held);
+        next = start + FindEach(bytes, name, next - start, start, found);
+        if (read == length)
+            return true;
+        std::memmove(piece.data(), piece.data() + held - carried, carried);
+        start += held - carried;
+        next = std::max(next, start);
+        held = carried + std::min<std::uint64_t>(piece.size() - carried, length - read);
+        if (!files.Read(file, std::span(piece).subspan(carried, held - carried)))
+            return false;
+    }
+}
+
+// The whole file, of which `bytes` holds the first bytes read.
+FileResult ReadRest(FileSystem &files, std::FILE *file, std::uint64_t length,
+                    std::vector<std::uint8_t> &bytes)
+{
+    std::optional<std::vector<std::uint8_t>> whole = Allocate(static_cast<std::int64_t>(length));
+    if (!whole)
+        return FileResult::Failed(ENOMEM);
+    std::ranges::copy(bytes, whole->begin());
+    if (!files.Read(file, std::span(*whole).subspan(bytes.size())))
+        return FileResult::Failed(errno);
+    bytes = std::move(*whole);
+    return FileResult::Ok();
+}
+
+// Searches an open file: piece by piece when it is its own image, else its
+// image decoded whole.
+FileResult FindOpened(FileSystem &files, std::FILE *file, std::string_view name,
+                      const NameFound &found)
+{
+    const std::optional<std::int64_t> length = files.Length(file);
+    if (!length)
+        return FileResult::Failed(errno);
+    const auto size = static_cast<std::uint64_t>(*length);
+    const std::size_t piece_size = std::max(kSearchPiece, 2 * name.size());
+    std::vector<std::uint8_t> piece(std::min<std::uint64_t>(size, piece_size));
+    if (!files.Read(file, piece))
+        return FileResult::Failed(errno);
+    if (IsOwnImage(piece, size))
+        return FindInPieces(files, file, size, piece, name, found) ? FileResult::Ok()
+                                                                  : FileResult::Failed(errno);
+    FileResult read = ReadRest(files, file, size, piece);
+    if (!read.ok())
+        return read;
+    SaveImage image;
+    FileResult decoded = Decode(image, std::move(piece));
+    if (decoded.ok())
+        FindEach(image.bytes, name, 0, 0, found);
+    return decoded;
+}
+
 } // namespace
 
 SaveImage LoadedImage(std::vector<std::uint8_t> bytes, std::string path)
@@ -159,6 +243,19 @@ FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &
     } else {
         messenger.ShowMessage(Failure("Error Opening", path, result), "Load");
     }
+    return result;
+}
+
+FileResult FindInFile(Messenger &messenger, const std::string &path, std::string_view name,
+                      FileSystem &files, const std::function<void(std::size_t)> &found)
+{
+    errno = 0;
+    std::FILE *file = files.OpenForUpdate(path);
+    FileResult result = file ? FindOpened(files, file, name, found) : FileResult::Failed(errno);
+    if (file)
+        (void)files.Close(file);
+    if (!result.ok())
+        messenger.ShowMessage(Failure("Error Opening", path, result), "Load");
     return result;
 }
 

@@ -5,8 +5,10 @@
 #include "savefile/file_stamp.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class FileSystem;
@@ -45,6 +47,15 @@ SaveImage LoadedImage(std::vector<std::uint8_t> bytes, std::string path = {});
 FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path);
 FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path,
                      FileSystem &files);
+
+// Calls `found` with each place of name in the image of the file at path, in
+// order, as FindName finds them one after another from 0, each search
+// starting two bytes past the place before. A file that is its own image
+// (IsOwnImage) is read a piece at a time and never held whole; any other is
+// decoded whole, as LoadImage does. Fails as LoadImage does, and tells the
+// user the same; places found before a failure have been given.
+FileResult FindInFile(Messenger &messenger, const std::string &path, std::string_view name,
+                      FileSystem &files, const std::function<void(std::size_t)> &found);
 
 // Replaces the file at path by the image, encoded the way its file came, in
 // one step: either the whole new content is in place, or the old file is

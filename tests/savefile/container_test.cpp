@@ -442,4 +442,25 @@ TEST(Container, RecogniseFileReadsAPlainFileInPlace)
     }
 }
 
+// What IsOwnImage says from a file's first bytes must hold for the whole
+// file, whatever the head's length; and the plain kinds must be read so.
+TEST(Container, IsOwnImageOnlyWhereDecodingGivesTheFileItself)
+{
+    for (const FormatCase &c : kFormats) {
+        const Bytes bytes = c.build(TestRam());
+        for (const std::size_t head : {std::size_t{16}, std::size_t{0x1000}, bytes.size()}) {
+            SCOPED_TRACE(std::string(c.name) + ", head " + std::to_string(head));
+            if (IsOwnImage(std::span(bytes).first(std::min(head, bytes.size())), bytes.size())) {
+                EXPECT_EQ(Decoded(bytes).image, bytes);
+            }
+        }
+    }
+    const Bytes unknown = Filler(0x20000, 9);
+    for (const Bytes &plain : {GensState(TestRam()), KGenState(TestRam()), unknown})
+        EXPECT_TRUE(IsOwnImage(std::span(plain).first(0x1000), plain.size()));
+    EXPECT_FALSE(IsOwnImage(std::span(unknown).first(15), unknown.size()));
+    // As short as a battery save, which is not its own image.
+    EXPECT_FALSE(IsOwnImage(std::span(unknown).first(0x1000), 0x4000));
+}
+
 } // namespace
