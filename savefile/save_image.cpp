@@ -16,7 +16,9 @@ namespace {
 
 std::string Quoted(const std::string &path)
 {
-    return "'" + path + "'";
+    std::string text = "'";
+    text += path;
+    return text + "'";
 }
 
 // "Error Opening '<path>'", and what was wrong with the content when that is

@@ -1,5 +1,6 @@
 #include "tests/cli/cli_process.h"
 #include "tests/cli/demo_files.h"
+#include "tests/common/sanitized.h"
 #include "tests/common/temp_dir.h"
 #include "tests/safety/child_process.h"
 
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
 
 constexpr std::size_t kHpNowLow = 15; // low byte of hp_now, Shining Force II
 constexpr std::size_t kCrackByte0 = 32;

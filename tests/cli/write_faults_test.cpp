@@ -149,7 +149,7 @@ TEST_F(WriteFaultTest, AFileInUseElsewhereIsLeftAlone)
     dir.Write("a.gs0", Hurt());
     dir.Write("b.gs0", Hurt());
     FaultyFileSystem disk(Step::Lock);
-    const Shown in_use{"'" + dir.File("a.gs0") +
+    const Shown in_use{std::string("'") + dir.File("a.gs0") +
                            "' is in use by another Tavrel process; "
                            "nothing was written",
                        "Save"};
@@ -167,7 +167,7 @@ TEST_F(WriteFaultTest, AFileFinishedByAnotherWriterDuringTheCommandIsLeftToIt)
 {
     const std::vector<std::uint8_t> full = Hurt();
     const std::vector<std::uint8_t> part(full.begin(), full.begin() + 100000);
-    const Shown changed{"'" + dir.File("slot.gs0") +
+    const Shown changed{std::string("'") + dir.File("slot.gs0") +
                             "' changed on disk while it was being saved; nothing was written",
                         "Save"};
     for (const bool repair : {true, false}) {

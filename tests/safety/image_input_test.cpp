@@ -5,6 +5,7 @@
 #include "savefile/path_ops.h"
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
+#include "tests/common/sanitized.h"
 #include "tests/safety/child_process.h"
 #include "tests/savefile/file_commands_fixture.h"
 #include "tests/savefile/test_images.h"
@@ -24,14 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Shown = CaptureMessenger::Shown;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
 
 std::vector<std::uint8_t> Bytes(std::string_view text)
 {

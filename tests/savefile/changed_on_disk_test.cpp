@@ -54,7 +54,9 @@ protected:
     std::string Path() const { return dir.File("slot.gs0"); }
     Shown Question() const
     {
-        return {"'" + Path() + "' has changed on disk since it was opened. Overwrite it?", "Save"};
+        return {std::string("'") + Path() +
+                    "' has changed on disk since it was opened. Overwrite it?",
+                "Save"};
     }
 };
 
@@ -146,7 +148,8 @@ TEST_F(ChangedOnDiskTest, SaveAsNeverAsks)
 // held past the wait, nothing is written and the user is told.
 TEST_F(ChangedOnDiskTest, SaveWaitsForAnotherTavrelProcessAndGivesUpAfterAWhile)
 {
-    const Shown in_use{"'" + Path() + "' is in use by another Tavrel process; nothing was written",
+    const Shown in_use{std::string("'") + Path() +
+                           "' is in use by another Tavrel process; nothing was written",
                        "Save"};
     {
         std::optional<FileLock> held = LockFile(Path(), std::chrono::milliseconds(0));
@@ -174,7 +177,7 @@ TEST_F(ChangedOnDiskTest, SaveWaitsForAnotherTavrelProcessAndGivesUpAfterAWhile)
     host.answers.push_back(FileDialogResult{dir.File("copy.gs0"), "copy.gs0"});
     SaveAs();
     EXPECT_EQ(messenger.shown,
-              (std::vector<Shown>{{"'" + dir.File("copy.gs0") +
+              (std::vector<Shown>{{std::string("'") + dir.File("copy.gs0") +
                                        "' is in use by another Tavrel process; nothing was written",
                                    "Save"}}));
     EXPECT_FALSE(fs::exists(dir.File("copy.gs0")));

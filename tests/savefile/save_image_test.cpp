@@ -282,7 +282,7 @@ TEST_F(SaveImageTest, AWriteLeavesAFileChangedSinceItWasRead)
                                               DiskFileSystem(), image.on_disk->stamp);
         EXPECT_TRUE(written.changed());
         EXPECT_EQ(messenger.shown,
-                  (std::vector<Shown>{{"'" + dir.File("slot.gs0") +
+                  (std::vector<Shown>{{std::string("'") + dir.File("slot.gs0") +
                                            "' changed on disk while it was being saved; "
                                            "nothing was written",
                                        "Save"}}));

@@ -1,4 +1,5 @@
 #include "resources/control_ids.h"
+#include "tests/common/sanitized.h"
 #include "tests/ui/editor_fixture.h"
 #include "tests/ui/ui_test_helpers.h"
 #include "tools/demo_state.h"
@@ -564,14 +565,6 @@ TEST_F(MainDialogTest, StartUpOpensTheMostRecentFileAndShowsEverySelection)
     EXPECT_EQ(Combo(ids::kCaravanList)->count(), 64);
     EXPECT_TRUE(window().menuAction(ids::kSave)->isEnabled());
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // Lets this process map at most `extra` bytes more than it has mapped now,
 // while the object lives, so that a huge allocation fails here whatever the
