@@ -201,7 +201,7 @@ FileResult FindOpened(FileSystem &files, std::FILE *file, std::string_view name,
         return FileResult::Failed(errno);
     if (IsOwnImage(piece, size))
         return FindInPieces(files, file, size, piece, name, found) ? FileResult::Ok()
-                                                                  : FileResult::Failed(errno);
+                                                                   : FileResult::Failed(errno);
     FileResult read = ReadRest(files, file, size, piece);
     if (!read.ok())
         return read;

@@ -94,9 +94,9 @@ TEST(FindInFile, AMissingFileIsAnErrorOpeningIt)
     CaptureMessenger messenger;
     const std::string path = dir.File("gone.gs0");
     bool called = false;
-    EXPECT_FALSE(
-        FindInFile(messenger, path, "BOWIE", DiskFileSystem(), [&](std::size_t) { called = true; })
-            .ok());
+    EXPECT_FALSE(FindInFile(messenger, path, "BOWIE", DiskFileSystem(), [&](std::size_t) {
+                     called = true;
+                 }).ok());
     EXPECT_FALSE(called);
     ASSERT_EQ(messenger.shown.size(), 1u);
     EXPECT_EQ(messenger.shown[0].text, "Error Opening '" + path + "'");
