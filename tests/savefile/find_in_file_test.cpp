@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +52,8 @@ Bytes LargePlainFile()
     Bytes file = test_files::Filler(5 * kPiece + 123, 7);
     for (const std::size_t place : {std::size_t{0}, kPiece - 5, kPiece - 3, kPiece, 2 * kPiece - 1,
                                     3 * kPiece - 4, 5 * kPiece + 118})
-        PutName(file, place, "BOWIE");
-    PutName(file, 4 * kPiece - 3, "BOBOBOBOB");
+        std::ranges::copy(std::string_view("BOWIE"), file.begin() + place);
+    std::ranges::copy(std::string_view("BOBOBOBOB"), file.begin() + 4 * kPiece - 3);
     file[kPiece - 1] = 0;
     file[4 * kPiece] = 0;
     return file;
