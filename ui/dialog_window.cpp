@@ -278,21 +278,14 @@ void DialogWindow::resetList(int id)
 
 void DialogWindow::addListItem(int id, const QString &text)
 {
-    QScopedValueRollback quiet(programChange_, true);
-    if (auto *combo = qobject_cast<QComboBox *>(control(id))) {
-        // QComboBox selects the first entry added to an empty list; a Win32 list does not.
-        const int kept = combo->currentIndex();
-        combo->addItem(text);
-        combo->setCurrentIndex(kept);
-    } else if (auto *list = qobject_cast<QListWidget *>(control(id))) {
-        list->addItem(text);
-    }
+    addListItems(id, QStringList{text});
 }
 
 void DialogWindow::addListItems(int id, const QStringList &texts)
 {
     QScopedValueRollback quiet(programChange_, true);
     if (auto *combo = qobject_cast<QComboBox *>(control(id))) {
+        // QComboBox selects the first entry added to an empty list; a Win32 list does not.
         const int kept = combo->currentIndex();
         combo->addItems(texts);
         combo->setCurrentIndex(kept);
