@@ -36,6 +36,10 @@ public:
         return disk_.StampAt(path);
     }
     std::optional<FileLock> Lock(const std::string &path) override { return disk_.Lock(path); }
+    std::optional<FileLock> TryLock(const std::string &path) override
+    {
+        return disk_.TryLock(path);
+    }
     std::optional<std::string> ResolveLinks(const std::string &path) override
     {
         return disk_.ResolveLinks(path);

@@ -90,13 +90,15 @@ bool LocateSlot(RosterContext &context, int slot, Messenger &messenger)
 
 std::optional<Session> OpenSave(const std::string &path, FileSystem &files,
                                 const ProgramSettings &settings, const LocationOptions &options,
-                                Messenger &messenger)
+                                Messenger &messenger, const std::optional<FileLock> &locked)
 {
     Session save;
     // Writes compare stamps only, under the lock taken before this read.
     save.image.hash_content = false;
     ReasonMessenger told(messenger);
-    if (!told.Tell(LoadImage(save.image, told, path, files)).ok())
+    const FileResult loaded = locked ? LoadImage(save.image, told, path, files, *locked)
+                                     : LoadImage(save.image, told, path, files);
+    if (!told.Tell(loaded).ok())
         return std::nullopt;
     save.game = GameFor(save, settings, options, messenger);
     const std::string typed_name = options.name.value_or(settings.default_name);

@@ -13,12 +13,14 @@ class Messenger;
 struct ProgramSettings;
 
 // Loads path through `files` (a ReadOnlyFileSystem for commands that only
-// read) and locates its roster the way the editor does after an open: the
-// offset table first, then the name search, unless the options force a base
-// or a name. Tells the messenger why when either step fails.
+// read), through the lock when that holds the file, and locates its roster
+// the way the editor does after an open: the offset table first, then the
+// name search, unless the options force a base or a name. Tells the messenger
+// why when either step fails.
 std::optional<Session> OpenSave(const std::string &path, FileSystem &files,
                                 const ProgramSettings &settings, const LocationOptions &options,
-                                Messenger &messenger);
+                                Messenger &messenger,
+                                const std::optional<FileLock> &locked = std::nullopt);
 
 // Takes the lock that keeps other Tavrel processes off the file, for the
 // whole of a read-modify-write: before the read, until the new content is in

@@ -147,18 +147,16 @@ RepairCounts RepairRosters(const RepairRequest &request, Session &save, std::str
     return counts;
 }
 
-// The repaired image goes back to disk only when a byte changed; a dry run
-// reads the file only, and never locks it.
+// The repaired image goes back to disk only when a byte changed. A dry run
+// reads the file only, and has no lock.
 std::optional<Outcome> RepairFile(const RepairRequest &request, const std::string &file,
                                   const ProgramSettings &settings, Messenger &messenger,
-                                  Batch &batch)
+                                  Batch &batch, std::optional<FileLock> lock)
 {
-    std::optional<FileLock> lock;
-    if (!request.dry_run && !(lock = LockForWriting(file, batch.files, messenger)))
-        return std::nullopt;
     ReadOnlyFileSystem read_only;
     FileSystem &files = request.dry_run ? static_cast<FileSystem &>(read_only) : batch.files;
-    std::optional<Session> save = OpenSave(file, files, settings, request.location, messenger);
+    std::optional<Session> save =
+        OpenSave(file, files, settings, request.location, messenger, lock);
     if (!save || !MayWrite(*save, request.force, messenger))
         return std::nullopt;
     // Read under the lock: the file the path named then is the one locked.
@@ -200,13 +198,26 @@ bool Flush(Batch &batch, Messenger &messenger, std::ostream &out)
     return all_done;
 }
 
-// A file named twice, or once more through a link, is locked by the batch
-// already: it is put in place before it is read again.
 bool Holds(const Batch &batch, const std::optional<FileStamp> &file)
 {
     return file && std::ranges::any_of(batch.pending, [&](const Outcome &outcome) {
                return outcome.identity && outcome.identity->SameFile(*file);
            });
+}
+
+// Locks a file for the batch. One that the batch holds already, named twice
+// or once more through a link, is busy to it, or has no lock at all where the
+// system offers none: that one is put in place before it is read again. Only
+// then does the lock wait for another process.
+std::optional<FileLock> LockForBatch(Batch &batch, const std::string &file, Messenger &messenger,
+                                     std::ostream &out, bool &all_done)
+{
+    std::optional<FileLock> lock = batch.files.TryLock(file);
+    if (lock && lock->Held())
+        return lock;
+    if (Holds(batch, batch.files.StampAt(file)))
+        all_done = Flush(batch, messenger, out) && all_done;
+    return lock ? std::move(lock) : LockForWriting(file, batch.files, messenger);
 }
 
 } // namespace
@@ -222,9 +233,15 @@ int RunRepair(const RepairRequest &request, const ProgramSettings &settings, Mes
     Batch batch(disk);
     bool all_done = true;
     for (const std::string &file : request.files) {
-        if (batch.pending.size() >= kMaxHeldFiles || Holds(batch, batch.files.StampAt(file)))
+        if (batch.pending.size() >= kMaxHeldFiles)
             all_done = Flush(batch, messenger, out) && all_done;
-        std::optional<Outcome> outcome = RepairFile(request, file, settings, messenger, batch);
+        std::optional<FileLock> lock;
+        if (!request.dry_run && !(lock = LockForBatch(batch, file, messenger, out, all_done))) {
+            all_done = false;
+            continue;
+        }
+        std::optional<Outcome> outcome =
+            RepairFile(request, file, settings, messenger, batch, std::move(lock));
         if (outcome)
             batch.pending.push_back(std::move(*outcome));
         all_done = outcome.has_value() && all_done;

@@ -104,7 +104,7 @@ int RunSet(const SetRequest &request, const ProgramSettings &settings, Messenger
         return kExitFileFailed;
     ReadOnlyFileSystem read_only;
     std::optional<Session> save = OpenSave(request.file, request.dry_run ? read_only : files,
-                                           settings, request.location, messenger);
+                                           settings, request.location, messenger, lock);
     if (!save || !MayWrite(*save, request.force, messenger))
         return kExitFileFailed;
     // The file may be read as another game than the one named up front: its

@@ -22,12 +22,30 @@ bool IsRegular(const std::string &path)
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Whether the path still names the file open at descriptor.
+// Whether the path still names the regular file open at descriptor.
 bool PathNames(const std::string &path, int descriptor)
 {
     struct stat held, named;
-    return fstat(descriptor, &held) == 0 && stat(path.c_str(), &named) == 0 &&
-           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    return fstat(descriptor, &held) == 0 && S_ISREG(held.st_mode) &&
+           stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+// Opened for writing as well: a file this user may not write is never
+// written back, and needs no lock. Without blocking, so that a pipe put in
+// place of the file cannot hold the open; a regular file ignores the flag.
+std::FILE *OpenForUpdate(const std::string &path)
+{
+    const int descriptor = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    std::FILE *file = fdopen(descriptor, "r+b");
+    if (!file) {
+        close(descriptor);
+        return nullptr;
+    }
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    return file;
 }
 
 enum class Taken { yes, busy, unsupported };
@@ -52,21 +70,19 @@ Taken TakeUntil(int descriptor, std::chrono::steady_clock::time_point deadline)
 
 FileLock::~FileLock()
 {
-#ifndef _WIN32
-    if (descriptor_ >= 0)
-        close(descriptor_);
-#endif
+    if (file_)
+        std::fclose(file_);
 }
 
 FileLock::FileLock(FileLock &&other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1))
+    : file_(std::exchange(other.file_, nullptr))
 {
 }
 
 FileLock &FileLock::operator=(FileLock &&other) noexcept
 {
     FileLock gone(std::move(*this));
-    descriptor_ = std::exchange(other.descriptor_, -1);
+    file_ = std::exchange(other.file_, nullptr);
     return *this;
 }
 
@@ -79,10 +95,11 @@ std::optional<FileLock> LockFile(const std::string &path, std::chrono::milliseco
         // refuses it. A missing file is written anew, with nothing to lock.
         if (!IsRegular(path))
             return FileLock();
-        FileLock lock(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        FileLock lock(OpenForUpdate(path));
         if (!lock.Held())
             return FileLock();
-        switch (TakeUntil(lock.descriptor_, deadline)) {
+        const int descriptor = fileno(lock.File());
+        switch (TakeUntil(descriptor, deadline)) {
         case Taken::busy:
             return std::nullopt;
         case Taken::unsupported:
@@ -92,7 +109,7 @@ std::optional<FileLock> LockFile(const std::string &path, std::chrono::milliseco
         case Taken::yes:
             break;
         }
-        if (PathNames(path, lock.descriptor_))
+        if (PathNames(path, descriptor))
             return lock;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -8,13 +9,14 @@
 // takes it before reading a file it will write back and lets go once the new
 // content is in place, so two edits of one file at once happen one after the
 // other. Only Tavrel takes it; an emulator does not. An empty lock holds
-// nothing: there was no file to lock, or the system offers no lock there.
+// nothing: there was no file to lock, this user may not write it, or the
+// system offers no lock there.
 class FileLock
 {
 public:
     FileLock() = default;
-    explicit FileLock(int descriptor)
-        : descriptor_(descriptor)
+    explicit FileLock(std::FILE *file)
+        : file_(file)
     {
     }
     ~FileLock();
@@ -23,13 +25,14 @@ public:
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
 
-    bool Held() const { return descriptor_ >= 0; }
+    bool Held() const { return file_ != nullptr; }
+    // The locked file itself, open unbuffered for reading and writing from
+    // its start, so that the file is read as the very one locked; null when
+    // nothing is held. Closed with the lock.
+    std::FILE *File() const { return file_; }
 
 private:
-    friend std::optional<FileLock> LockFile(const std::string &path,
-                                            std::chrono::milliseconds wait);
-
-    int descriptor_ = -1;
+    std::FILE *file_ = nullptr;
 };
 
 // Locks the file that path names now (links followed), waiting up to `wait`

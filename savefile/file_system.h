@@ -32,8 +32,10 @@ public:
     virtual std::optional<FileStamp> Stamp(std::FILE *file) = 0;
     virtual std::optional<FileStamp> StampAt(const std::string &path) = 0;
     // Keeps other Tavrel processes off the file at path until the lock goes;
-    // none when another one held it for too long.
+    // none when another one held it for too long, or for TryLock, held it at
+    // all.
     virtual std::optional<FileLock> Lock(const std::string &path) = 0;
+    virtual std::optional<FileLock> TryLock(const std::string &path) = 0;
 
     // The file that a path finally names once symbolic links are followed;
     // none for a link loop.

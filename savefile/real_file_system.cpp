@@ -240,6 +240,11 @@ std::optional<FileLock> RealFileSystem::Lock(const std::string &path)
     return LockFile(path, kLockWait);
 }
 
+std::optional<FileLock> RealFileSystem::TryLock(const std::string &path)
+{
+    return LockFile(path, std::chrono::milliseconds(0));
+}
+
 std::optional<std::string> RealFileSystem::ResolveLinks(const std::string &path)
 {
     fs::path current(path);

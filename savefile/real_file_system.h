@@ -34,6 +34,7 @@ public:
     std::optional<FileStamp> Stamp(std::FILE *file) override;
     std::optional<FileStamp> StampAt(const std::string &path) override;
     std::optional<FileLock> Lock(const std::string &path) override;
+    std::optional<FileLock> TryLock(const std::string &path) override;
 
     std::optional<std::string> ResolveLinks(const std::string &path) override;
     bool CanReplace(const std::string &path) override;

@@ -52,7 +52,7 @@ FileResult ReadOpened(FileSystem &files, std::FILE *file, bool hash_content,
                       std::vector<std::uint8_t> &bytes)
 {
     const std::optional<FileStamp> stamp = files.Stamp(file);
-    const std::optional<std::int64_t> length = files.Length(file);
+    const std::optional<std::int64_t> length = stamp ? stamp->size : files.Length(file);
     if (!length)
         return FileResult::Failed(errno);
     std::optional<std::vector<std::uint8_t>> read = Allocate(*length);
@@ -231,13 +231,19 @@ FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &
 FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path,
                      FileSystem &files)
 {
+    return LoadImage(image, messenger, path, files, FileLock());
+}
+
+FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path,
+                     FileSystem &files, const FileLock &locked)
+{
     image.path = path;
     image.loaded = false;
     image.on_disk.reset();
     errno = 0;
-    std::FILE *file = files.OpenForUpdate(path);
+    std::FILE *file = locked.Held() ? locked.File() : files.OpenForUpdate(path);
     FileResult result = file ? Load(image, files, file) : FileResult::Failed(errno);
-    if (file)
+    if (file && !locked.Held())
         (void)files.Close(file);
     if (result.ok()) {
         image.loaded = true;

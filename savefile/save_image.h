@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class FileLock;
 class FileSystem;
 class Messenger;
 
@@ -47,6 +48,10 @@ SaveImage LoadedImage(std::vector<std::uint8_t> bytes, std::string path = {});
 FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path);
 FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path,
                      FileSystem &files);
+// As above, reading the file through `locked` when that holds it: the very
+// file locked, without looking path up again.
+FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path,
+                     FileSystem &files, const FileLock &locked);
 
 // Calls `found` with each place of name in the image of the file at path, in
 // order, as FindName finds them one after another from 0, each search

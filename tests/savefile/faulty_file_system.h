@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-// The real file system with one chosen step made to fail. A failing Write
+// The real file system with one chosen step (or two) made to fail. A failing Write
 // writes half of its data first, a failing Close still closes, so that the
 // failures look like real ones. A failing Lock reports the file held by
 // another process.
@@ -34,8 +34,10 @@ public:
         SyncFileSystems,
     };
 
-    explicit FaultyFileSystem(Step failing)
+    // A second failing step reaches one that runs only when another failed.
+    explicit FaultyFileSystem(Step failing, Step also_failing = Step::None)
         : failing_(failing)
+        , also_failing_(also_failing)
     {
     }
 
@@ -70,6 +72,10 @@ public:
     std::optional<FileLock> Lock(const std::string &path) override
     {
         return Fails(Step::Lock) ? std::nullopt : RealFileSystem::Lock(path);
+    }
+    std::optional<FileLock> TryLock(const std::string &path) override
+    {
+        return Fails(Step::Lock) ? std::nullopt : RealFileSystem::TryLock(path);
     }
     std::optional<std::string> ResolveLinks(const std::string &path) override
     {
@@ -121,7 +127,8 @@ public:
     }
 
 private:
-    bool Fails(Step step) const { return step == failing_; }
+    bool Fails(Step step) const { return step == failing_ || step == also_failing_; }
 
     Step failing_;
+    Step also_failing_;
 };

@@ -146,12 +146,19 @@ TEST_F(SaveImageTest, EveryFailingReadStepFailsTheLoadAndKeepsTheBytes)
 {
     LoadFrom("slot.gs0", sf2);
     dir.Write("other.gs0", std::vector<std::uint8_t>(4096, 0x22));
-    for (const auto &[step, name] :
-         {std::pair{Step::OpenForUpdate, "OpenForUpdate"}, std::pair{Step::Length, "Length"},
-          std::pair{Step::Read, "Read"}}) {
-        SCOPED_TRACE(name);
+    // The length comes from the stamp, or from its own step when there is none.
+    struct Failing
+    {
+        Step step;
+        Step also = Step::None;
+        const char *name;
+    };
+    for (const Failing &failing : {Failing{.step = Step::OpenForUpdate, .name = "OpenForUpdate"},
+                                   Failing{Step::Stamp, Step::Length, "Length"},
+                                   Failing{.step = Step::Read, .name = "Read"}}) {
+        SCOPED_TRACE(failing.name);
         messenger.shown.clear();
-        FaultyFileSystem files(step);
+        FaultyFileSystem files(failing.step, failing.also);
         EXPECT_FALSE(LoadImage(image, messenger, dir.File("other.gs0"), files).ok());
         EXPECT_EQ(messenger.shown.size(), 1u);
         EXPECT_TRUE(ScanRange(image).empty());
