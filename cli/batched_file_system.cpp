@@ -14,7 +14,7 @@ std::string FolderOf(const std::string &path)
 
 } // namespace
 
-std::FILE *BatchedFileSystem::CreateTemp(const std::string &target, std::string &temp_path)
+std::FILE *BatchedFileSystem::CreateTemp(const ReplaceTarget &target, std::string &temp_path)
 {
     std::FILE *file = disk_.CreateTemp(target, temp_path);
     if (file)

@@ -40,12 +40,12 @@ public:
     {
         return disk_.TryLock(path);
     }
-    std::optional<std::string> ResolveLinks(const std::string &path) override
+    std::optional<ReplaceTarget> FindTarget(const std::string &path) override
     {
-        return disk_.ResolveLinks(path);
+        return disk_.FindTarget(path);
     }
-    bool CanReplace(const std::string &path) override { return disk_.CanReplace(path); }
-    std::FILE *CreateTemp(const std::string &target, std::string &temp_path) override;
+    bool CanReplace(const ReplaceTarget &target) override { return disk_.CanReplace(target); }
+    std::FILE *CreateTemp(const ReplaceTarget &target, std::string &temp_path) override;
     bool Write(std::FILE *file, std::span<const std::uint8_t> data) override
     {
         return disk_.Write(file, data);
@@ -57,7 +57,7 @@ public:
     // A temporary file's data reaches the disk with the whole batch in
     // Commit; a file written in place is flushed at once.
     bool Sync(std::FILE *file) override;
-    bool TakeOwnership(const std::string &target, std::FILE *file) override
+    bool TakeOwnership(const ReplaceTarget &target, std::FILE *file) override
     {
         return disk_.TakeOwnership(target, file);
     }

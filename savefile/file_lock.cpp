@@ -22,13 +22,15 @@ bool IsRegular(const std::string &path)
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Whether the path still names the regular file open at descriptor.
-bool PathNames(const std::string &path, int descriptor)
+// The regular file open at descriptor, while the path still names it.
+std::optional<FileStamp> HeldAt(const std::string &path, int descriptor)
 {
     struct stat held, named;
-    return fstat(descriptor, &held) == 0 && S_ISREG(held.st_mode) &&
-           stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-           held.st_ino == named.st_ino;
+    if (fstat(descriptor, &held) != 0 || !S_ISREG(held.st_mode) ||
+        stat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+        held.st_ino != named.st_ino)
+        return std::nullopt;
+    return StampOf(held);
 }
 
 // Opened for writing as well: a file this user may not write is never
@@ -76,6 +78,7 @@ FileLock::~FileLock()
 
 FileLock::FileLock(FileLock &&other) noexcept
     : file_(std::exchange(other.file_, nullptr))
+    , stamp_(other.stamp_)
 {
 }
 
@@ -83,6 +86,7 @@ FileLock &FileLock::operator=(FileLock &&other) noexcept
 {
     FileLock gone(std::move(*this));
     file_ = std::exchange(other.file_, nullptr);
+    stamp_ = other.stamp_;
     return *this;
 }
 
@@ -109,8 +113,10 @@ std::optional<FileLock> LockFile(const std::string &path, std::chrono::milliseco
         case Taken::yes:
             break;
         }
-        if (PathNames(path, descriptor))
+        if (const std::optional<FileStamp> held = HeldAt(path, descriptor)) {
+            lock.stamp_ = *held;
             return lock;
+        }
     }
 }
 #else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "savefile/file_stamp.h"
+
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -30,9 +32,15 @@ public:
     // its start, so that the file is read as the very one locked; null when
     // nothing is held. Closed with the lock.
     std::FILE *File() const { return file_; }
+    // The locked file as it was once locked; only while Held.
+    const FileStamp &Stamp() const { return stamp_; }
 
 private:
+    friend std::optional<FileLock> LockFile(const std::string &path,
+                                            std::chrono::milliseconds wait);
+
     std::FILE *file_ = nullptr;
+    FileStamp stamp_;
 };
 
 // Locks the file that path names now (links followed), waiting up to `wait`

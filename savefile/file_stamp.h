@@ -26,6 +26,13 @@ struct FileStamp
     }
 };
 
+// The stamp of the file that status describes.
+#ifdef _WIN32
+FileStamp StampOf(const struct _stat64 &status);
+#else
+FileStamp StampOf(const struct stat &status);
+#endif
+
 // One version of a file as Tavrel read or wrote it. The hash tells a rewrite
 // that left the stamp as it was: same length, within one tick of a coarse
 // clock (file systems that keep whole seconds or two), or a tool that set the

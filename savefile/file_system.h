@@ -11,6 +11,22 @@
 #include <string>
 #include <vector>
 
+// The file a replace puts its new file in place of, as it was when the replace
+// began: its path once symbolic links are followed and, when a file is
+// there, the owner, group and permission bits the new one takes over.
+struct ReplaceTarget
+{
+    struct Owner
+    {
+        std::uint32_t user = 0;
+        std::uint32_t group = 0;
+        std::uint32_t mode = 0; // the permission bits
+    };
+
+    std::string path;
+    std::optional<Owner> existing; // none when the file is still to be made
+};
+
 // The file-system steps of loading and saving an image, one call each, so that
 // tests can make any single step fail. RealFileSystem is the one used by the
 // program.
@@ -38,23 +54,25 @@ public:
     virtual std::optional<FileLock> TryLock(const std::string &path) = 0;
 
     // The file that a path finally names once symbolic links are followed;
-    // none for a link loop.
-    virtual std::optional<std::string> ResolveLinks(const std::string &path) = 0;
+    // none for a link loop, or where something else than a regular file
+    // stands there (a folder, a pipe, a device).
+    virtual std::optional<ReplaceTarget> FindTarget(const std::string &path) = 0;
     // False when an existing file may not be written by this user.
-    virtual bool CanReplace(const std::string &path) = 0;
-    // Creates a new, empty file beside target that only this user may read.
-    // Where the system allows it the file has no name yet (temp_path stays
-    // empty), so that nothing is left behind if the process dies; otherwise it
-    // gets a new short name, given in temp_path.
-    virtual std::FILE *CreateTemp(const std::string &target, std::string &temp_path) = 0;
+    virtual bool CanReplace(const ReplaceTarget &target) = 0;
+    // Creates a new, empty file beside target; one that replaces a file only
+    // this user may read until TakeOwnership. Where the system allows it the
+    // file has no name yet (temp_path stays empty), so that nothing is left
+    // behind if the process dies; otherwise it gets a new short name, given in
+    // temp_path.
+    virtual std::FILE *CreateTemp(const ReplaceTarget &target, std::string &temp_path) = 0;
     virtual bool Write(std::FILE *file, std::span<const std::uint8_t> data) = 0;
     // Cuts or extends the file to length bytes.
     virtual bool Resize(std::FILE *file, std::int64_t length) = 0;
     // Flushes the file's data through to the disk.
     virtual bool Sync(std::FILE *file) = 0;
     // Gives the new file the owner, group and permission bits of target when
-    // that exists, or those of a newly created file when it does not.
-    virtual bool TakeOwnership(const std::string &target, std::FILE *file) = 0;
+    // that exists; a file made anew keeps those it was made with.
+    virtual bool TakeOwnership(const ReplaceTarget &target, std::FILE *file) = 0;
     // Gives a temporary file without a name one beside target, in temp_path;
     // a file that has a name keeps it.
     virtual bool NameTemp(std::FILE *file, const std::string &target, std::string &temp_path) = 0;

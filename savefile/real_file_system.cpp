@@ -39,15 +39,17 @@ std::string BesideTarget(const std::string &target, const std::string &name)
     return (fs::path(FolderOf(target)) / name).string();
 }
 
-#ifdef _WIN32
-FileStamp StampOf(const struct _stat64 &status)
+// Where the link at path points; none when it cannot be read.
+std::optional<fs::path> LinkTarget(const fs::path &path)
 {
-    return {.device = static_cast<std::uint64_t>(status.st_dev),
-            .inode = static_cast<std::uint64_t>(status.st_ino),
-            .size = status.st_size,
-            .modified_seconds = status.st_mtime};
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(path, ec);
+    if (ec)
+        return std::nullopt;
+    return link.is_absolute() ? link : path.parent_path() / link;
 }
 
+#ifdef _WIN32
 bool IsRegularFile(const std::string &path)
 {
     std::error_code ec;
@@ -64,26 +66,6 @@ std::FILE *OpenRegular(const std::string &path, const char *mode)
     return file;
 }
 #else
-FileStamp StampOf(const struct stat &status)
-{
-#ifdef __APPLE__
-    const timespec &modified = status.st_mtimespec;
-#else
-    const timespec &modified = status.st_mtim;
-#endif
-    return {.device = static_cast<std::uint64_t>(status.st_dev),
-            .inode = static_cast<std::uint64_t>(status.st_ino),
-            .size = static_cast<std::int64_t>(status.st_size),
-            .modified_seconds = static_cast<std::int64_t>(modified.tv_sec),
-            .modified_nanoseconds = static_cast<std::int64_t>(modified.tv_nsec)};
-}
-
-bool Exists(const std::string &path)
-{
-    std::error_code ec;
-    return fs::exists(fs::status(path, ec));
-}
-
 // Unbuffered: reads go straight into the image and writes straight to the
 // file, with no stdio copy.
 std::FILE *Stream(int descriptor, const char *mode)
@@ -245,39 +227,78 @@ std::optional<FileLock> RealFileSystem::TryLock(const std::string &path)
     return LockFile(path, std::chrono::milliseconds(0));
 }
 
-std::optional<std::string> RealFileSystem::ResolveLinks(const std::string &path)
+#ifdef _WIN32
+// Windows keeps no owner or mode bits that a replace would lose.
+std::optional<ReplaceTarget> RealFileSystem::FindTarget(const std::string &path)
 {
     fs::path current(path);
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(current, ec)))
-            return current.string();
-        const fs::path link = fs::read_symlink(current, ec);
-        if (ec)
+        const fs::file_status status = fs::symlink_status(current, ec);
+        if (fs::is_symlink(status)) {
+            const std::optional<fs::path> next = LinkTarget(current);
+            if (!next)
+                return std::nullopt;
+            current = *next;
+        } else if (!fs::exists(status)) {
+            return ReplaceTarget{.path = current.string(), .existing = std::nullopt};
+        } else if (fs::is_regular_file(status)) {
+            return ReplaceTarget{.path = current.string(), .existing = ReplaceTarget::Owner{}};
+        } else {
             return std::nullopt;
-        current = link.is_absolute() ? link : current.parent_path() / link;
+        }
     }
     return std::nullopt;
 }
-
-bool RealFileSystem::CanReplace(const std::string &path)
-{
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status))
-        return false;
-#ifdef _WIN32
-    return _access(path.c_str(), 2) == 0 || errno == ENOENT;
 #else
-    return access(path.c_str(), W_OK) == 0 || errno == ENOENT;
+// One look at each link on the way and at the file it ends in, which also
+// gives what the new file takes over from it.
+std::optional<ReplaceTarget> RealFileSystem::FindTarget(const std::string &path)
+{
+    fs::path current(path);
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat status;
+        if (lstat(current.c_str(), &status) != 0) {
+            if (errno != ENOENT)
+                return std::nullopt;
+            return ReplaceTarget{.path = current.string(), .existing = std::nullopt};
+        }
+        if (S_ISLNK(status.st_mode)) {
+            const std::optional<fs::path> next = LinkTarget(current);
+            if (!next)
+                return std::nullopt;
+            current = *next;
+            continue;
+        }
+        if (!S_ISREG(status.st_mode)) {
+            errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+            return std::nullopt;
+        }
+        return ReplaceTarget{.path = current.string(),
+                             .existing = ReplaceTarget::Owner{.user = status.st_uid,
+                                                              .group = status.st_gid,
+                                                              .mode = status.st_mode & 07777}};
+    }
+    return std::nullopt;
+}
+#endif
+
+bool RealFileSystem::CanReplace(const ReplaceTarget &target)
+{
+    if (!target.existing)
+        return true;
+#ifdef _WIN32
+    return _access(target.path.c_str(), 2) == 0 || errno == ENOENT;
+#else
+    return access(target.path.c_str(), W_OK) == 0 || errno == ENOENT;
 #endif
 }
 
 #ifdef _WIN32
-std::FILE *RealFileSystem::CreateTemp(const std::string &target, std::string &temp_path)
+std::FILE *RealFileSystem::CreateTemp(const ReplaceTarget &target, std::string &temp_path)
 {
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-        temp_path = BesideTarget(target, TempFileName());
+        temp_path = BesideTarget(target.path, TempFileName());
         // "x": never reuse a file that is already there.
         if (std::FILE *file = std::fopen(temp_path.c_str(), "wbx"))
             return file;
@@ -291,21 +312,21 @@ std::FILE *RealFileSystem::CreateTemp(const std::string &target, std::string &te
 // Private until TakeOwnership gives it the target's bits, so that a save
 // killed half-way never leaves a readable copy of a private file. A file
 // that is new anyway is created as any new file is.
-std::FILE *RealFileSystem::CreateTemp(const std::string &target, std::string &temp_path)
+std::FILE *RealFileSystem::CreateTemp(const ReplaceTarget &target, std::string &temp_path)
 {
-    const mode_t mode = Exists(target) ? 0600 : 0666;
+    const mode_t mode = target.existing ? 0600 : 0666;
     temp_path.clear();
 #ifdef O_TMPFILE
     if (temps_ == Temps::Unnamed && CanNameUnnamedFiles()) {
         const int descriptor =
-            open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+            open(FolderOf(target.path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (descriptor >= 0)
             return Stream(descriptor, "wb");
         // Older kernels and some file systems have no unnamed files: a named one does.
     }
 #endif
     for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-        temp_path = BesideTarget(target, TempFileName());
+        temp_path = BesideTarget(target.path, TempFileName());
         // Never reuse nor follow anything that is already there.
         const int descriptor =
             open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -354,7 +375,7 @@ bool RealFileSystem::Sync(std::FILE *file)
 
 #ifdef _WIN32
 // Windows keeps no owner or mode bits that a replace would lose.
-bool RealFileSystem::TakeOwnership(const std::string &, std::FILE *)
+bool RealFileSystem::TakeOwnership(const ReplaceTarget &, std::FILE *)
 {
     return true;
 }
@@ -364,11 +385,11 @@ bool RealFileSystem::NameTemp(std::FILE *, const std::string &, std::string &tem
     return !temp_path.empty();
 }
 #else
-bool RealFileSystem::TakeOwnership(const std::string &target, std::FILE *file)
+bool RealFileSystem::TakeOwnership(const ReplaceTarget &target, std::FILE *file)
 {
-    struct stat wanted;
-    if (stat(target.c_str(), &wanted) != 0)
-        return errno == ENOENT;
+    if (!target.existing)
+        return true;
+    const ReplaceTarget::Owner &wanted = *target.existing;
     const int descriptor = fileno(file);
     struct stat own;
     if (fstat(descriptor, &own) != 0)
@@ -376,13 +397,13 @@ bool RealFileSystem::TakeOwnership(const std::string &target, std::FILE *file)
     // Only root may give a file away, so anyone else's save leaves the file
     // theirs, as any program that replaces a file does; the group still
     // follows when they belong to it.
-    if ((own.st_uid != wanted.st_uid || own.st_gid != wanted.st_gid) &&
-        fchown(descriptor, wanted.st_uid, wanted.st_gid) != 0 &&
-        fchown(descriptor, static_cast<uid_t>(-1), wanted.st_gid) != 0) {
+    if ((own.st_uid != wanted.user || own.st_gid != wanted.group) &&
+        fchown(descriptor, wanted.user, wanted.group) != 0 &&
+        fchown(descriptor, static_cast<uid_t>(-1), wanted.group) != 0) {
         // Keeping the file as this user's is what a save always did.
     }
     // After fchown, which clears the set-user-ID and set-group-ID bits.
-    return fchmod(descriptor, wanted.st_mode & 07777) == 0;
+    return fchmod(descriptor, static_cast<mode_t>(wanted.mode)) == 0;
 }
 
 bool RealFileSystem::NameTemp(std::FILE *file, const std::string &target, std::string &temp_path)

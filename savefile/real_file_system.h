@@ -36,13 +36,13 @@ public:
     std::optional<FileLock> Lock(const std::string &path) override;
     std::optional<FileLock> TryLock(const std::string &path) override;
 
-    std::optional<std::string> ResolveLinks(const std::string &path) override;
-    bool CanReplace(const std::string &path) override;
-    std::FILE *CreateTemp(const std::string &target, std::string &temp_path) override;
+    std::optional<ReplaceTarget> FindTarget(const std::string &path) override;
+    bool CanReplace(const ReplaceTarget &target) override;
+    std::FILE *CreateTemp(const ReplaceTarget &target, std::string &temp_path) override;
     bool Write(std::FILE *file, std::span<const std::uint8_t> data) override;
     bool Resize(std::FILE *file, std::int64_t length) override;
     bool Sync(std::FILE *file) override;
-    bool TakeOwnership(const std::string &target, std::FILE *file) override;
+    bool TakeOwnership(const ReplaceTarget &target, std::FILE *file) override;
     bool NameTemp(std::FILE *file, const std::string &target, std::string &temp_path) override;
     bool Close(std::FILE *file) override;
     FileResult Rename(const std::string &from, const std::string &to,

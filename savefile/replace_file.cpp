@@ -54,26 +54,26 @@ FileResult ReplaceFile(FileSystem &files, const std::string &path,
                        std::span<const std::uint8_t> data, const std::optional<FileStamp> &expected)
 {
     errno = 0;
-    const std::optional<std::string> target = files.ResolveLinks(path);
+    const std::optional<ReplaceTarget> target = files.FindTarget(path);
     if (!target || !files.CanReplace(*target))
         return FailedStep();
     std::string temp;
     std::FILE *file = files.CreateTemp(*target, temp);
     if (!file) {
         const FileResult failed = FailedStep();
-        if (FolderRefusesNewFiles(failed.error()) && files.StampAt(*target))
-            return WriteInPlace(files, *target, data, expected);
+        if (FolderRefusesNewFiles(failed.error()) && target->existing)
+            return WriteInPlace(files, target->path, data, expected);
         return failed;
     }
     bool ok = files.Write(file, data) && files.Sync(file) && files.TakeOwnership(*target, file);
     // Taken while the file has no name yet, so that the moment it has one
     // (and a crash would leave it behind) stays short.
     const std::optional<FileVersion> version = ok ? VersionOf(files, file) : std::nullopt;
-    ok = ok && files.NameTemp(file, *target, temp);
+    ok = ok && files.NameTemp(file, target->path, temp);
     ok = files.Close(file) && ok;
-    FileResult result = ok ? files.Rename(temp, *target, expected) : FailedStep();
+    FileResult result = ok ? files.Rename(temp, target->path, expected) : FailedStep();
     if (result.ok()) {
-        files.SyncFolderOf(*target);
+        files.SyncFolderOf(target->path);
         return FileResult::Ok(version);
     }
     if (!temp.empty())

@@ -47,11 +47,12 @@ std::optional<std::vector<std::uint8_t>> Allocate(std::int64_t length)
 }
 
 // Reads the whole file into bytes from the start. The stamp is taken before
-// the read, so that a write by someone else during it shows as a change.
-FileResult ReadOpened(FileSystem &files, std::FILE *file, bool hash_content,
-                      std::vector<std::uint8_t> &bytes)
+// the read, so that a write by someone else during it shows as a change;
+// `known` is one the caller took already.
+FileResult ReadOpened(FileSystem &files, std::FILE *file, const std::optional<FileStamp> &known,
+                      bool hash_content, std::vector<std::uint8_t> &bytes)
 {
-    const std::optional<FileStamp> stamp = files.Stamp(file);
+    const std::optional<FileStamp> stamp = known ? known : files.Stamp(file);
     const std::optional<std::int64_t> length = stamp ? stamp->size : files.Length(file);
     if (!length)
         return FileResult::Failed(errno);
@@ -104,11 +105,12 @@ FileResult Decode(SaveImage &image, std::vector<std::uint8_t> file)
 }
 
 // The file's bytes, read whole and decoded into the image, and the version of
-// the file they came from.
-FileResult Load(SaveImage &image, FileSystem &files, std::FILE *file)
+// the file they came from; `stamp` is that version's when the caller knows it.
+FileResult Load(SaveImage &image, FileSystem &files, std::FILE *file,
+                const std::optional<FileStamp> &stamp)
 {
     std::vector<std::uint8_t> bytes;
-    FileResult read = ReadOpened(files, file, image.hash_content, bytes);
+    FileResult read = ReadOpened(files, file, stamp, image.hash_content, bytes);
     if (!read.ok())
         return read;
     FileResult decoded = Decode(image, std::move(bytes));
@@ -242,7 +244,9 @@ FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &
     image.on_disk.reset();
     errno = 0;
     std::FILE *file = locked.Held() ? locked.File() : files.OpenForUpdate(path);
-    FileResult result = file ? Load(image, files, file) : FileResult::Failed(errno);
+    const std::optional<FileStamp> stamp =
+        locked.Held() ? std::optional(locked.Stamp()) : std::nullopt;
+    FileResult result = file ? Load(image, files, file, stamp) : FileResult::Failed(errno);
     if (file && !locked.Held())
         (void)files.Close(file);
     if (result.ok()) {

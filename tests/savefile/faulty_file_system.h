@@ -21,7 +21,7 @@ public:
         Stamp,
         StampAt,
         Lock,
-        ResolveLinks,
+        FindTarget,
         CanReplace,
         CreateTemp,
         Write,
@@ -77,15 +77,15 @@ public:
     {
         return Fails(Step::Lock) ? std::nullopt : RealFileSystem::TryLock(path);
     }
-    std::optional<std::string> ResolveLinks(const std::string &path) override
+    std::optional<ReplaceTarget> FindTarget(const std::string &path) override
     {
-        return Fails(Step::ResolveLinks) ? std::nullopt : RealFileSystem::ResolveLinks(path);
+        return Fails(Step::FindTarget) ? std::nullopt : RealFileSystem::FindTarget(path);
     }
-    bool CanReplace(const std::string &path) override
+    bool CanReplace(const ReplaceTarget &target) override
     {
-        return !Fails(Step::CanReplace) && RealFileSystem::CanReplace(path);
+        return !Fails(Step::CanReplace) && RealFileSystem::CanReplace(target);
     }
-    std::FILE *CreateTemp(const std::string &target, std::string &temp_path) override
+    std::FILE *CreateTemp(const ReplaceTarget &target, std::string &temp_path) override
     {
         return Fails(Step::CreateTemp) ? nullptr : RealFileSystem::CreateTemp(target, temp_path);
     }
@@ -102,7 +102,7 @@ public:
         return !Fails(Step::Resize) && RealFileSystem::Resize(file, length);
     }
     bool Sync(std::FILE *file) override { return !Fails(Step::Sync) && RealFileSystem::Sync(file); }
-    bool TakeOwnership(const std::string &target, std::FILE *file) override
+    bool TakeOwnership(const ReplaceTarget &target, std::FILE *file) override
     {
         return !Fails(Step::TakeOwnership) && RealFileSystem::TakeOwnership(target, file);
     }

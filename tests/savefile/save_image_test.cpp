@@ -244,7 +244,7 @@ TEST_F(SaveImageTest, EveryFailingWriteStepLeavesTheOldFileAndNoTemporary)
     LoadFrom("slot.gs0", sf2);
     const std::vector<std::uint8_t> old(5000, 0x33);
     const std::pair<Step, const char *> steps[] = {
-        {Step::ResolveLinks, "ResolveLinks"},
+        {Step::FindTarget, "FindTarget"},
         {Step::CanReplace, "CanReplace"},
         {Step::CreateTemp, "CreateTemp"},
         {Step::Write, "Write"},
