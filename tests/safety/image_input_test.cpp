@@ -2,6 +2,7 @@
 // window takes them: the user must see either a working file or a clear
 // refusal, and the file on disk must never suffer.
 #include "savefile/file_commands.h"
+#include "savefile/file_lock.h"
 #include "savefile/path_ops.h"
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -140,6 +142,8 @@ TEST_F(ImageInputTest, PathsThatNameNoRegularFileAreRefused)
         Open(path);
         EXPECT_EQ(messenger.shown, Refused("Error Opening", path, "Load"));
         EXPECT_EQ(image.bytes, edited); // the previous file stays on screen
+        const std::optional<FileLock> lock = LockFile(path, std::chrono::milliseconds(0));
+        EXPECT_TRUE(lock && !lock->Held());
     }
     // Save As onto a folder, a pipe, or a file in a folder where nothing can be created.
     for (const std::string &path :
@@ -166,6 +170,10 @@ TEST_F(ImageInputTest, AReadOnlyFileIsRefusedAndKeptAsItWas)
         [&] {
             CaptureMessenger child_messenger;
             SaveImage locked;
+            const std::optional<FileLock> lock =
+                LockFile(dir.File("locked.gs0"), std::chrono::milliseconds(0));
+            if (!lock || lock->Held())
+                return std::string("read-only file locked");
             const bool loaded = LoadImage(locked, child_messenger, dir.File("locked.gs0")).ok();
             const bool written =
                 WriteImage(LoadedImage({1, 2, 3}), child_messenger, dir.File("locked.gs0")).ok();

@@ -82,6 +82,27 @@ TEST_F(ReplaceTest, TheNewFileIsPrivateUntilItTakesTheTargetsPermissions)
     }
 }
 
+// A save where no file was (Save As a new name, a link whose file is gone)
+// makes the file as any program makes a new one: readable by others as the
+// user's umask allows, not private.
+TEST_F(ReplaceTest, AFileSavedWhereNoneWasGetsTheUsualPermissions)
+{
+    const mode_t umask_before = umask(022);
+    fs::create_symlink("gone.gs0", dir.File("link.gs0"));
+    for (const char *name : {"new.gs0", "link.gs0"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(WriteImage(LoadedImage(Sf2Image()), messenger, dir.File(name)).ok());
+    }
+    umask(umask_before);
+    for (const char *name : {"new.gs0", "gone.gs0"}) {
+        struct stat status;
+        ASSERT_EQ(stat(dir.File(name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0644u) << name;
+        EXPECT_EQ(dir.Read(name), Sf2Image());
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.File("link.gs0")));
+}
+
 // A state in a folder where this user may not create files (a shared folder,
 // an emulator's folder owned by another user) is still a file they may write:
 // it is written in place. The check that nobody else wrote it since it was

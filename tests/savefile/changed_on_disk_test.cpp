@@ -183,4 +183,24 @@ TEST_F(ChangedOnDiskTest, SaveWaitsForAnotherTavrelProcessAndGivesUpAfterAWhile)
     EXPECT_FALSE(fs::exists(dir.File("copy.gs0")));
 }
 
+// A file read through its lock is the very file locked, even when another
+// file has taken its name since: writing the edits back then leaves that
+// newer file alone.
+TEST_F(ChangedOnDiskTest, AFileReadThroughItsLockIsTheOneLocked)
+{
+    const std::optional<FileLock> lock = LockFile(Path(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(lock && lock->Held());
+    dir.Write("newer.gs0", Newer());
+    fs::rename(dir.File("newer.gs0"), Path());
+
+    SaveImage read;
+    ASSERT_TRUE(LoadImage(read, messenger, Path(), DiskFileSystem(), *lock).ok());
+    EXPECT_EQ(read.bytes, Sf2Image());
+    ASSERT_TRUE(read.on_disk);
+    const FileResult written =
+        WriteImage(read, messenger, Path(), DiskFileSystem(), read.on_disk->stamp);
+    EXPECT_TRUE(written.changed());
+    EXPECT_EQ(dir.Read("slot.gs0"), Newer());
+}
+
 } // namespace
