@@ -57,7 +57,7 @@ public:
     // A temporary file's data reaches the disk with the whole batch in
     // Commit; a file written in place is flushed at once.
     bool Sync(std::FILE *file) override;
-    bool TakeOwnership(const ReplaceTarget &target, std::FILE *file) override
+    std::optional<FileStamp> TakeOwnership(const ReplaceTarget &target, std::FILE *file) override
     {
         return disk_.TakeOwnership(target, file);
     }

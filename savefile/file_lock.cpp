@@ -34,19 +34,23 @@ std::optional<FileStamp> HeldAt(const std::string &path, int descriptor)
 }
 
 // Opened for writing as well: a file this user may not write is never
-// written back, and needs no lock. Without blocking, so that a pipe put in
-// place of the file cannot hold the open; a regular file ignores the flag.
+// written back, and needs no lock. A pipe put in place of the file must not
+// hold the open up: Linux never makes an open for reading and writing wait,
+// elsewhere the open asks not to block (a regular file ignores that).
 std::FILE *OpenForUpdate(const std::string &path)
 {
+#ifdef __linux__
+    std::FILE *file = std::fopen(path.c_str(), "r+be"); // e: close on exec
+#else
     const int descriptor = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return nullptr;
     std::FILE *file = fdopen(descriptor, "r+b");
-    if (!file) {
+    if (!file)
         close(descriptor);
-        return nullptr;
-    }
-    std::setvbuf(file, nullptr, _IONBF, 0);
+#endif
+    if (file)
+        std::setvbuf(file, nullptr, _IONBF, 0);
     return file;
 }
 

@@ -71,8 +71,10 @@ public:
     // Flushes the file's data through to the disk.
     virtual bool Sync(std::FILE *file) = 0;
     // Gives the new file the owner, group and permission bits of target when
-    // that exists; a file made anew keeps those it was made with.
-    virtual bool TakeOwnership(const ReplaceTarget &target, std::FILE *file) = 0;
+    // that exists (a file made anew keeps those it was made with), and tells
+    // what the new file is; none when that failed.
+    virtual std::optional<FileStamp> TakeOwnership(const ReplaceTarget &target,
+                                                   std::FILE *file) = 0;
     // Gives a temporary file without a name one beside target, in temp_path;
     // a file that has a name keeps it.
     virtual bool NameTemp(std::FILE *file, const std::string &target, std::string &temp_path) = 0;

@@ -375,9 +375,9 @@ bool RealFileSystem::Sync(std::FILE *file)
 
 #ifdef _WIN32
 // Windows keeps no owner or mode bits that a replace would lose.
-bool RealFileSystem::TakeOwnership(const ReplaceTarget &, std::FILE *)
+std::optional<FileStamp> RealFileSystem::TakeOwnership(const ReplaceTarget &, std::FILE *file)
 {
-    return true;
+    return Stamp(file);
 }
 
 bool RealFileSystem::NameTemp(std::FILE *, const std::string &, std::string &temp_path)
@@ -385,15 +385,17 @@ bool RealFileSystem::NameTemp(std::FILE *, const std::string &, std::string &tem
     return !temp_path.empty();
 }
 #else
-bool RealFileSystem::TakeOwnership(const ReplaceTarget &target, std::FILE *file)
+// The stamp comes from the look at the file before its owner and mode change:
+// neither changes the file, its length or the time it was written.
+std::optional<FileStamp> RealFileSystem::TakeOwnership(const ReplaceTarget &target, std::FILE *file)
 {
-    if (!target.existing)
-        return true;
-    const ReplaceTarget::Owner &wanted = *target.existing;
     const int descriptor = fileno(file);
     struct stat own;
     if (fstat(descriptor, &own) != 0)
-        return false;
+        return std::nullopt;
+    if (!target.existing)
+        return StampOf(own);
+    const ReplaceTarget::Owner &wanted = *target.existing;
     // Only root may give a file away, so anyone else's save leaves the file
     // theirs, as any program that replaces a file does; the group still
     // follows when they belong to it.
@@ -403,7 +405,9 @@ bool RealFileSystem::TakeOwnership(const ReplaceTarget &target, std::FILE *file)
         // Keeping the file as this user's is what a save always did.
     }
     // After fchown, which clears the set-user-ID and set-group-ID bits.
-    return fchmod(descriptor, static_cast<mode_t>(wanted.mode)) == 0;
+    if (fchmod(descriptor, static_cast<mode_t>(wanted.mode)) != 0)
+        return std::nullopt;
+    return StampOf(own);
 }
 
 bool RealFileSystem::NameTemp(std::FILE *file, const std::string &target, std::string &temp_path)

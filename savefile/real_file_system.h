@@ -42,7 +42,7 @@ public:
     bool Write(std::FILE *file, std::span<const std::uint8_t> data) override;
     bool Resize(std::FILE *file, std::int64_t length) override;
     bool Sync(std::FILE *file) override;
-    bool TakeOwnership(const ReplaceTarget &target, std::FILE *file) override;
+    std::optional<FileStamp> TakeOwnership(const ReplaceTarget &target, std::FILE *file) override;
     bool NameTemp(std::FILE *file, const std::string &target, std::string &temp_path) override;
     bool Close(std::FILE *file) override;
     FileResult Rename(const std::string &from, const std::string &to,

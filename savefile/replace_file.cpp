@@ -65,16 +65,17 @@ FileResult ReplaceFile(FileSystem &files, const std::string &path,
             return WriteInPlace(files, target->path, data, expected);
         return failed;
     }
-    bool ok = files.Write(file, data) && files.Sync(file) && files.TakeOwnership(*target, file);
-    // Taken while the file has no name yet, so that the moment it has one
+    // Owned while the file has no name yet, so that the moment it has one
     // (and a crash would leave it behind) stays short.
-    const std::optional<FileVersion> version = ok ? VersionOf(files, file) : std::nullopt;
-    ok = ok && files.NameTemp(file, target->path, temp);
+    const std::optional<FileStamp> stamp = files.Write(file, data) && files.Sync(file)
+                                               ? files.TakeOwnership(*target, file)
+                                               : std::nullopt;
+    bool ok = stamp && files.NameTemp(file, target->path, temp);
     ok = files.Close(file) && ok;
     FileResult result = ok ? files.Rename(temp, target->path, expected) : FailedStep();
     if (result.ok()) {
         files.SyncFolderOf(target->path);
-        return FileResult::Ok(version);
+        return FileResult::Ok(FileVersion{.stamp = *stamp, .content = std::nullopt});
     }
     if (!temp.empty())
         files.Remove(temp);

@@ -102,9 +102,10 @@ public:
         return !Fails(Step::Resize) && RealFileSystem::Resize(file, length);
     }
     bool Sync(std::FILE *file) override { return !Fails(Step::Sync) && RealFileSystem::Sync(file); }
-    bool TakeOwnership(const ReplaceTarget &target, std::FILE *file) override
+    std::optional<FileStamp> TakeOwnership(const ReplaceTarget &target, std::FILE *file) override
     {
-        return !Fails(Step::TakeOwnership) && RealFileSystem::TakeOwnership(target, file);
+        return Fails(Step::TakeOwnership) ? std::nullopt
+                                          : RealFileSystem::TakeOwnership(target, file);
     }
     bool NameTemp(std::FILE *file, const std::string &target, std::string &temp_path) override
     {
