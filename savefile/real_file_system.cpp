@@ -49,6 +49,40 @@ std::optional<fs::path> LinkTarget(const fs::path &path)
     return link.is_absolute() ? link : path.parent_path() / link;
 }
 
+enum class Entry { missing, link, file, other };
+
+#ifdef _WIN32
+// What stands at path itself, a link not followed. Windows keeps no owner or
+// mode bits that a replace would lose.
+std::optional<Entry> Look(const fs::path &path, ReplaceTarget::Owner &)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (fs::is_symlink(status))
+        return Entry::link;
+    if (!fs::exists(status))
+        return Entry::missing;
+    return fs::is_regular_file(status) ? Entry::file : Entry::other;
+}
+#else
+// What stands at path itself, a link not followed, and the owner and mode of
+// a file there; none when that cannot be told.
+std::optional<Entry> Look(const fs::path &path, ReplaceTarget::Owner &owner)
+{
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? std::optional(Entry::missing) : std::nullopt;
+    if (S_ISLNK(status.st_mode))
+        return Entry::link;
+    if (!S_ISREG(status.st_mode)) {
+        errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        return Entry::other;
+    }
+    owner = {.user = status.st_uid, .group = status.st_gid, .mode = status.st_mode & 07777};
+    return Entry::file;
+}
+#endif
+
 #ifdef _WIN32
 bool IsRegularFile(const std::string &path)
 {
@@ -227,61 +261,25 @@ std::optional<FileLock> RealFileSystem::TryLock(const std::string &path)
     return LockFile(path, std::chrono::milliseconds(0));
 }
 
-#ifdef _WIN32
-// Windows keeps no owner or mode bits that a replace would lose.
 std::optional<ReplaceTarget> RealFileSystem::FindTarget(const std::string &path)
 {
     fs::path current(path);
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        std::error_code ec;
-        const fs::file_status status = fs::symlink_status(current, ec);
-        if (fs::is_symlink(status)) {
-            const std::optional<fs::path> next = LinkTarget(current);
-            if (!next)
-                return std::nullopt;
-            current = *next;
-        } else if (!fs::exists(status)) {
-            return ReplaceTarget{.path = current.string(), .existing = std::nullopt};
-        } else if (fs::is_regular_file(status)) {
-            return ReplaceTarget{.path = current.string(), .existing = ReplaceTarget::Owner{}};
-        } else {
+        ReplaceTarget::Owner owner;
+        const std::optional<Entry> entry = Look(current, owner);
+        if (!entry || *entry == Entry::other)
             return std::nullopt;
-        }
+        if (*entry != Entry::link)
+            return ReplaceTarget{.path = current.string(),
+                                 .existing =
+                                     *entry == Entry::file ? std::optional(owner) : std::nullopt};
+        const std::optional<fs::path> next = LinkTarget(current);
+        if (!next)
+            return std::nullopt;
+        current = *next;
     }
     return std::nullopt;
 }
-#else
-// One look at each link on the way and at the file it ends in, which also
-// gives what the new file takes over from it.
-std::optional<ReplaceTarget> RealFileSystem::FindTarget(const std::string &path)
-{
-    fs::path current(path);
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat status;
-        if (lstat(current.c_str(), &status) != 0) {
-            if (errno != ENOENT)
-                return std::nullopt;
-            return ReplaceTarget{.path = current.string(), .existing = std::nullopt};
-        }
-        if (S_ISLNK(status.st_mode)) {
-            const std::optional<fs::path> next = LinkTarget(current);
-            if (!next)
-                return std::nullopt;
-            current = *next;
-            continue;
-        }
-        if (!S_ISREG(status.st_mode)) {
-            errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-            return std::nullopt;
-        }
-        return ReplaceTarget{.path = current.string(),
-                             .existing = ReplaceTarget::Owner{.user = status.st_uid,
-                                                              .group = status.st_gid,
-                                                              .mode = status.st_mode & 07777}};
-    }
-    return std::nullopt;
-}
-#endif
 
 bool RealFileSystem::CanReplace(const ReplaceTarget &target)
 {
