@@ -1,8 +1,8 @@
 // Opening and saving a 1 MB compressed save state against zlib alone
 // inflating and deflating the same bytes. Every iteration times both;
 // "vs_zlib" is our time over zlib's (the goal: at most 1.5).
-#include "savefile/container.h"
-#include "tests/savefile/container_files.h"
+#include "formats/container.h"
+#include "tests/support/container_files.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

@@ -11,7 +11,7 @@
 #include "cli/stderr_messenger.h"
 #include "cli/stdout_buffer.h"
 #include "core/version.h"
-#include "savefile/real_file_system.h"
+#include "io/real_file_system.h"
 
 #include <CLI/CLI.hpp>
 

@@ -5,7 +5,7 @@
 #include "cli/reason_messenger.h"
 #include "cli/silent_roster_view.h"
 #include "core/party_check.h"
-#include "savefile/file_system.h"
+#include "io/file_system.h"
 #include "savefile/messenger.h"
 
 #include <algorithm>

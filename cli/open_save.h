@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cli/location_options.h"
-#include "savefile/file_lock.h"
-#include "savefile/file_result.h"
+#include "io/file_lock.h"
+#include "io/file_result.h"
 #include "savefile/session.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "savefile/real_file_system.h"
+#include "io/real_file_system.h"
 
 // Loads without asking for write access, so that commands which only read a
 // save state work on read-only files too. Like every load it opens regular

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "savefile/file_result.h"
+#include "io/file_result.h"
 #include "savefile/messenger.h"
 
 #include <string>

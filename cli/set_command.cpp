@@ -9,7 +9,7 @@
 #include "cli/read_only_file_system.h"
 #include "core/character_record.h"
 #include "core/record_layout.h"
-#include "savefile/file_system.h"
+#include "io/file_system.h"
 #include "savefile/messenger.h"
 #include "savefile/roster.h"
 

@@ -1,8 +1,8 @@
 // Battery-save recognition over any file, then a round trip: an unchanged
 // image gives the file back byte for byte, and an edit of every usable slot
 // keeps every slot the game kept before, and nothing more.
+#include "formats/battery_save.h"
 #include "fuzz/fuzz_check.h"
-#include "savefile/battery_save.h"
 
 #include <cstddef>
 #include <cstdint>

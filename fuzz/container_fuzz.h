@@ -8,9 +8,9 @@
 // builders), so that zlib streams and 64 KiB RAM payloads are reached from
 // short inputs.
 
+#include "formats/container.h"
 #include "fuzz/fuzz_check.h"
-#include "savefile/container.h"
-#include "tests/savefile/container_files.h"
+#include "tests/support/container_files.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,8 +1,8 @@
 // The path operations and the editor's argument reader over any bytes: paths
 // come from dialogs, the recent list, drops and the command line.
 #include "fuzz/fuzz_check.h"
+#include "io/path_ops.h"
 #include "savefile/offset_table.h"
-#include "savefile/path_ops.h"
 #include "settings/command_line.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

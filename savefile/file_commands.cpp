@@ -1,7 +1,7 @@
 #include "savefile/file_commands.h"
 
+#include "io/path_ops.h"
 #include "savefile/messenger.h"
-#include "savefile/path_ops.h"
 #include "savefile/roster.h"
 #include "savefile/session.h"
 

@@ -1,6 +1,6 @@
 #include "savefile/offset_table.h"
 
-#include "savefile/path_ops.h"
+#include "io/path_ops.h"
 
 #include <algorithm>
 #include <cinttypes>

@@ -1,9 +1,9 @@
 #include "savefile/save_image.h"
 
-#include "savefile/file_system.h"
+#include "io/file_system.h"
+#include "io/real_file_system.h"
+#include "io/replace_file.h"
 #include "savefile/messenger.h"
-#include "savefile/real_file_system.h"
-#include "savefile/replace_file.h"
 #include "savefile/roster.h"
 
 #include <algorithm>

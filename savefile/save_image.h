@@ -1,8 +1,8 @@
 #pragma once
 
-#include "savefile/container.h"
-#include "savefile/file_result.h"
-#include "savefile/file_stamp.h"
+#include "formats/container.h"
+#include "io/file_result.h"
+#include "io/file_stamp.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "settings/command_line.h"
 
-#include "savefile/path_ops.h"
+#include "io/path_ops.h"
 
 #include <algorithm>
 

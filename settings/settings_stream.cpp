@@ -1,7 +1,7 @@
 #include "settings/settings_stream.h"
 
-#include "savefile/real_file_system.h"
-#include "savefile/replace_file.h"
+#include "io/real_file_system.h"
+#include "io/replace_file.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "ui/add_offset_dialog.h"
 
+#include "io/path_ops.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
-#include "savefile/path_ops.h"
 #include "ui/editor_state.h"
 #include "ui/latin1.h"
 #include "ui/prompter.h"

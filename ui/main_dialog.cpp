@@ -1,9 +1,9 @@
 #include "ui/main_dialog.h"
 
 #include "core/affect_all.h"
+#include "io/path_ops.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
-#include "savefile/path_ops.h"
 #include "settings/command_line.h"
 #include "settings/settings_files.h"
 #include "ui/about_dialog.h"

@@ -9,8 +9,8 @@
 #include "savefile/save_image.h"
 #include "tests/cli/demo_files.h"
 #include "tests/common/temp_dir.h"
+#include "tests/io/faulty_file_system.h"
 #include "tests/savefile/capture_messenger.h"
-#include "tests/savefile/faulty_file_system.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Bad snap-save files and paths, taken through the File commands the way the
 // window takes them: the user must see either a working file or a clear
 // refusal, and the file on disk must never suffer.
+#include "io/file_lock.h"
+#include "io/path_ops.h"
 #include "savefile/file_commands.h"
-#include "savefile/file_lock.h"
-#include "savefile/path_ops.h"
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
 #include "tests/common/sanitized.h"
 #include "tests/safety/child_process.h"
 #include "tests/savefile/file_commands_fixture.h"
-#include "tests/savefile/test_images.h"
+#include "tests/support/test_images.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

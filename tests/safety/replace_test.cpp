@@ -2,16 +2,16 @@
 // temporary name whatever the target's, private while it is written, the
 // target's owner and permissions once done, and a write in place where the
 // folder takes no new file.
+#include "io/real_file_system.h"
 #include "savefile/file_commands.h"
-#include "savefile/real_file_system.h"
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
 #include "tests/common/temp_dir.h"
+#include "tests/io/faulty_file_system.h"
 #include "tests/safety/child_process.h"
 #include "tests/savefile/capture_messenger.h"
-#include "tests/savefile/faulty_file_system.h"
 #include "tests/savefile/file_commands_fixture.h"
-#include "tests/savefile/test_images.h"
+#include "tests/support/test_images.h"
 
 #include <gtest/gtest.h>
 

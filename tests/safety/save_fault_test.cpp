@@ -3,7 +3,7 @@
 // file on disk is whole (the old content, or the new one where the save got
 // through) and no temporary file is left: a killed process leaves none where
 // the system has unnamed files, and at most one otherwise.
-#include "savefile/real_file_system.h"
+#include "io/real_file_system.h"
 #include "savefile/save_image.h"
 #include "settings/settings_files.h"
 #include "settings/settings_flags.h"

@@ -1,4 +1,4 @@
-#include "savefile/battery_save.h"
+#include "formats/battery_save.h"
 
 #include "core/byte_codec.h"
 #include "core/record_layout.h"

@@ -2,12 +2,12 @@
 // player went back to the emulator and saved there. The editor asks before it
 // overwrites that newer state, and another Tavrel process at work on the file
 // keeps it waiting. With the real file system.
+#include "io/file_lock.h"
 #include "savefile/file_commands.h"
-#include "savefile/file_lock.h"
 #include "savefile/roster.h"
-#include "tests/savefile/faulty_file_system.h"
+#include "tests/io/faulty_file_system.h"
 #include "tests/savefile/file_commands_fixture.h"
-#include "tests/savefile/test_images.h"
+#include "tests/support/test_images.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "io/real_file_system.h"
 #include "savefile/file_commands.h"
 #include "savefile/offset_table.h"
-#include "savefile/real_file_system.h"
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
 #include "savefile/session.h"

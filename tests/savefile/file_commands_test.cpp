@@ -3,7 +3,7 @@
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
 #include "tests/savefile/file_commands_fixture.h"
-#include "tests/savefile/test_images.h"
+#include "tests/support/test_images.h"
 
 #include <gtest/gtest.h>
 

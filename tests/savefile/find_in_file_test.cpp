@@ -1,12 +1,12 @@
 #include "savefile/save_image.h"
 
-#include "savefile/container.h"
-#include "savefile/real_file_system.h"
+#include "formats/container.h"
+#include "io/real_file_system.h"
 #include "savefile/roster.h"
 
 #include "tests/common/temp_dir.h"
 #include "tests/savefile/capture_messenger.h"
-#include "tests/savefile/container_files.h"
+#include "tests/support/container_files.h"
 
 #include <gtest/gtest.h>
 

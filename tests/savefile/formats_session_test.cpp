@@ -9,7 +9,7 @@
 #include "savefile/session.h"
 #include "tests/common/temp_dir.h"
 #include "tests/savefile/capture_messenger.h"
-#include "tests/savefile/container_files.h"
+#include "tests/support/container_files.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "savefile/save_image.h"
 #include "savefile/session.h"
 #include "tests/savefile/recording_view.h"
-#include "tests/savefile/test_images.h"
+#include "tests/support/test_images.h"
 
 #include <gtest/gtest.h>
 

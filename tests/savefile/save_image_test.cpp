@@ -1,12 +1,12 @@
 #include "savefile/save_image.h"
 
-#include "savefile/real_file_system.h"
+#include "io/real_file_system.h"
 #include "savefile/roster.h"
 
 #include "tests/common/temp_dir.h"
+#include "tests/io/faulty_file_system.h"
 #include "tests/savefile/capture_messenger.h"
-#include "tests/savefile/faulty_file_system.h"
-#include "tests/savefile/test_images.h"
+#include "tests/support/test_images.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "savefile/session.h"
 
-#include "tests/savefile/test_images.h"
+#include "tests/support/test_images.h"
 
 #include <gtest/gtest.h>
 

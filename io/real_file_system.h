@@ -1,6 +1,6 @@
 #pragma once
 
-#include "savefile/file_system.h"
+#include "io/file_system.h"
 
 #include <chrono>
 #include <cstdio>

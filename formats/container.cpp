@@ -1,8 +1,8 @@
-#include "savefile/container.h"
+#include "formats/container.h"
 
-#include "savefile/gzip_file.h"
-#include "savefile/rzip.h"
-#include "savefile/state_formats.h"
+#include "formats/gzip_file.h"
+#include "formats/rzip.h"
+#include "formats/state_formats.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "savefile/gzip_file.h"
+#include "formats/gzip_file.h"
 
-#include "savefile/container_bytes.h"
-#include "savefile/zlib_streams.h"
+#include "formats/container_bytes.h"
+#include "formats/zlib_streams.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "savefile/replace_file.h"
+#include "io/replace_file.h"
 
-#include "savefile/file_system.h"
+#include "io/file_system.h"
 
 #include <cerrno>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "savefile/file_stamp.h"
+#include "io/file_stamp.h"
 
 #include <chrono>
 #include <cstdio>

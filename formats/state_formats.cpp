@@ -1,7 +1,7 @@
-#include "savefile/state_formats.h"
+#include "formats/state_formats.h"
 
 #include "core/byte_codec.h"
-#include "savefile/container_bytes.h"
+#include "formats/container_bytes.h"
 
 #include <algorithm>
 #include <array>

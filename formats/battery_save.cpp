@@ -1,4 +1,4 @@
-#include "savefile/battery_save.h"
+#include "formats/battery_save.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "savefile/real_file_system.h"
+#include "io/real_file_system.h"
 
 #include <cerrno>
 #include <string>

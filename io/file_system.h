@@ -1,8 +1,8 @@
 #pragma once
 
-#include "savefile/file_lock.h"
-#include "savefile/file_result.h"
-#include "savefile/file_stamp.h"
+#include "io/file_lock.h"
+#include "io/file_result.h"
+#include "io/file_stamp.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "savefile/path_ops.h"
+#include "io/path_ops.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "savefile/rzip.h"
+#include "formats/rzip.h"
 
-#include "savefile/container_bytes.h"
-#include "savefile/zlib_streams.h"
+#include "formats/container_bytes.h"
+#include "formats/zlib_streams.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/game_mode.h"
-#include "savefile/battery_save.h"
+#include "formats/battery_save.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // emulators' byte layouts and compressed with zlib directly, so the decoders
 // are checked against the layouts and zlib rather than against themselves.
 
-#include "tests/savefile/test_images.h"
+#include "tests/support/test_images.h"
 
 #include <zlib.h>
 

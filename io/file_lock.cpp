@@ -1,4 +1,4 @@
-#include "savefile/file_lock.h"
+#include "io/file_lock.h"
 
 #include <cerrno>
 #include <thread>

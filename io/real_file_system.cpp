@@ -1,4 +1,4 @@
-#include "savefile/real_file_system.h"
+#include "io/real_file_system.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "savefile/container.h"
+#include "formats/container.h"
 
-#include "tests/savefile/container_files.h"
+#include "tests/support/container_files.h"
 
 #include <gtest/gtest.h>
 

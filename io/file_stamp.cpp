@@ -1,4 +1,4 @@
-#include "savefile/file_stamp.h"
+#include "io/file_stamp.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "savefile/file_result.h"
-#include "savefile/file_stamp.h"
+#include "io/file_result.h"
+#include "io/file_stamp.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "savefile/zlib_streams.h"
+#include "formats/zlib_streams.h"
 
-#include "savefile/container_bytes.h"
+#include "formats/container_bytes.h"
 
 #include <zlib.h>
 

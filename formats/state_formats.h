@@ -1,6 +1,6 @@
 #pragma once
 
-#include "savefile/container.h"
+#include "formats/container.h"
 
 #include <cstddef>
 #include <cstdint>
