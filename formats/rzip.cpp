@@ -1,6 +1,6 @@
 #include "formats/rzip.h"
 
-#include "formats/container_bytes.h"
+#include "core/byte_codec.h"
 #include "formats/zlib_streams.h"
 
 #include <algorithm>

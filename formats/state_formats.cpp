@@ -1,7 +1,6 @@
 #include "formats/state_formats.h"
 
 #include "core/byte_codec.h"
-#include "formats/container_bytes.h"
 
 #include <algorithm>
 #include <array>

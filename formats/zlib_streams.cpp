@@ -1,6 +1,6 @@
 #include "formats/zlib_streams.h"
 
-#include "formats/container_bytes.h"
+#include "core/byte_codec.h"
 
 #include <zlib.h>
 
