@@ -4,6 +4,7 @@
 #include "cli/number_text.h"
 #include "cli/read_only_file_system.h"
 #include "cli/reason_messenger.h"
+#include "core/version.h"
 #include "savefile/messenger.h"
 #include "savefile/save_image.h"
 
@@ -20,7 +21,7 @@ int RunFind(const std::string &file, const std::string &name, Messenger &messeng
     if (!told.Tell(FindInFile(told, file, name, files, found)).ok())
         return kExitFileFailed;
     if (!any) {
-        messenger.ShowMessage(file + ": name \"" + name + "\" not found", "Tavrel");
+        messenger.ShowMessage(file + ": name \"" + name + "\" not found", kProgramCaption);
         return kExitFileFailed;
     }
     return kExitOk;

@@ -5,6 +5,7 @@
 #include "cli/reason_messenger.h"
 #include "cli/silent_roster_view.h"
 #include "core/party_check.h"
+#include "core/version.h"
 #include "io/file_system.h"
 #include "savefile/messenger.h"
 
@@ -62,7 +63,7 @@ GameMode GameFor(const Session &save, const ProgramSettings &settings,
         return settings.game;
     messenger.ShowMessage(*save.image.path + ": holds a " + std::string(GameName(other)) +
                               " party, so it is read as " + std::string(GameName(other)),
-                          "Tavrel");
+                          kProgramCaption);
     return other;
 }
 
@@ -74,13 +75,14 @@ bool LocateSlot(RosterContext &context, int slot, Messenger &messenger)
     const std::optional<BatterySave> &battery = save.image.container.battery;
     const std::string path = *save.image.path;
     if (!battery) {
-        messenger.ShowMessage(path + ": --slot needs a battery save", "Tavrel");
+        messenger.ShowMessage(path + ": --slot needs a battery save", kProgramCaption);
         return false;
     }
     const std::vector<int> usable = UsableSlots(*battery);
     if (std::find(usable.begin(), usable.end(), slot) == usable.end()) {
-        messenger.ShowMessage(
-            path + ": slot " + std::to_string(slot) + " is not one the game would load", "Tavrel");
+        messenger.ShowMessage(path + ": slot " + std::to_string(slot) +
+                                  " is not one the game would load",
+                              kProgramCaption);
         return false;
     }
     return SetRosterBase(context, SlotRosterImageOffset(save.game, slot));
@@ -121,7 +123,7 @@ std::optional<Session> OpenSave(const std::string &path, FileSystem &files,
     }
     if (!save.roster.Located()) {
         messenger.ShowMessage(path + ": " + LocateProblem(save, settings, options, typed_name),
-                              "Tavrel");
+                              kProgramCaption);
         return std::nullopt;
     }
     return save;
@@ -148,7 +150,7 @@ bool MayWrite(Session &save, bool force, Messenger &messenger)
     messenger.ShowMessage(*save.image.path + ": not a " + std::string(GameName(save.game)) +
                               " party: " + DescribePartyFault(save.game, check) +
                               " (--force writes anyway)",
-                          "Tavrel");
+                          kProgramCaption);
     return false;
 }
 

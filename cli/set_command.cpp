@@ -9,6 +9,7 @@
 #include "cli/read_only_file_system.h"
 #include "core/character_record.h"
 #include "core/record_layout.h"
+#include "core/version.h"
 #include "io/file_system.h"
 #include "savefile/messenger.h"
 #include "savefile/roster.h"
@@ -32,7 +33,7 @@ std::optional<std::vector<Assignment>> ParseAll(const SetRequest &request, GameM
         if (auto assignment = ParseAssignment(text, game, problem)) {
             assignments.push_back(std::move(*assignment));
         } else {
-            messenger.ShowMessage(problem, "Tavrel");
+            messenger.ShowMessage(problem, kProgramCaption);
             all_good = false;
         }
     }
@@ -57,7 +58,7 @@ bool ApplyAll(Session &save, int character, const std::vector<Assignment> &assig
     for (const Assignment &assignment : assignments) {
         std::string problem;
         if (!ApplyAssignment(save, character, assignment, problem)) {
-            messenger.ShowMessage(*save.image.path + ": " + problem, "Tavrel");
+            messenger.ShowMessage(*save.image.path + ": " + problem, kProgramCaption);
             return false;
         }
     }
@@ -95,7 +96,8 @@ int RunSet(const SetRequest &request, const ProgramSettings &settings, Messenger
     const auto assignments = ParseAll(request, game, messenger);
     const bool valid_index = ValidIndex(request.character);
     if (!valid_index)
-        messenger.ShowMessage("character " + request.character + " is not 0 to 29", "Tavrel");
+        messenger.ShowMessage("character " + request.character + " is not 0 to 29",
+                              kProgramCaption);
     if (!assignments || !valid_index)
         return kExitUsage;
 
@@ -116,7 +118,7 @@ int RunSet(const SetRequest &request, const ProgramSettings &settings, Messenger
     const std::optional<int> character = FindCharacter(*save, request.character);
     if (!character) {
         messenger.ShowMessage(request.file + ": no character named \"" + request.character + '"',
-                              "Tavrel");
+                              kProgramCaption);
         return kExitFileFailed;
     }
     const KeptBytes before = KeepParty(*save);

@@ -9,7 +9,8 @@
 void RunAboutDialog(QWidget *owner)
 {
     DialogWindow dialog(*FindDialogTemplate(kAboutDialogTemplate), owner);
-    dialog.setText(ids::kVersionLine, QStringLiteral("Tavrel v") + Latin1(kTavrelVersion));
+    dialog.setText(ids::kVersionLine,
+                   Latin1(kProgramCaption) + QStringLiteral(" v") + Latin1(kTavrelVersion));
     dialog.setCommandHandler([&dialog](int id, Notification) {
         if (id != ids::kExit && id != ids::kOk)
             return false;

@@ -1,5 +1,6 @@
 #include "ui/add_offset_dialog.h"
 
+#include "core/version.h"
 #include "io/path_ops.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
@@ -13,8 +14,6 @@
 #include <string_view>
 
 namespace {
-
-const QString kProgramCaption = QStringLiteral("Tavrel");
 
 QString HexText(std::size_t value)
 {
@@ -70,7 +69,7 @@ bool AddOffsetDialog::ApplyAddOffset()
             &window_,
             QStringLiteral("Filetype: %1 is hard coded into Tavrel and will not be changed.")
                 .arg(Latin1(entry.pattern)),
-            kProgramCaption);
+            Latin1(kProgramCaption));
         return false;
     }
     if (!prompter_.askOkCancel(&window_, QStringLiteral("Extension exists, overwrite?"),

@@ -1,6 +1,7 @@
 #include "ui/main_dialog.h"
 
 #include "core/affect_all.h"
+#include "core/version.h"
 #include "io/path_ops.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
@@ -21,7 +22,6 @@
 namespace {
 
 const QString kMustLoadFirst = QStringLiteral("Must load/search file first");
-const QString kProgramCaption = QStringLiteral("Tavrel");
 
 struct TypingLimit
 {
@@ -207,7 +207,8 @@ void MainDialog::UpdateTitle()
     const QString file =
         state_.session.image.path ? PathToText(BaseName(*state_.session.image.path)) : QString();
     const std::string_view game = GameName(state_.session.game);
-    window_.setCaption(QStringLiteral("Tavrel - %1 - %2").arg(file, Latin1(game)));
+    window_.setCaption(
+        QStringLiteral("%1 - %2 - %3").arg(Latin1(kProgramCaption), file, Latin1(game)));
 }
 
 bool MainDialog::AutoSearch() const
@@ -330,7 +331,7 @@ void MainDialog::PictureDoubleClicked(QPoint clientPoint)
     if (RosterLocated())
         RunUnknownValuesDialog(&window_, state_);
     else
-        prompter_.showMessage(&window_, kMustLoadFirst, kProgramCaption);
+        prompter_.showMessage(&window_, kMustLoadFirst, Latin1(kProgramCaption));
 }
 
 void MainDialog::FilesDropped(const QStringList &paths)
@@ -460,7 +461,7 @@ void MainDialog::AddOffsetClicked(int, Notification)
     if (state_.session.image.path)
         RunAddOffsetDialog(&window_, state_, prompter_);
     else
-        prompter_.showMessage(&window_, kMustLoadFirst, kProgramCaption);
+        prompter_.showMessage(&window_, kMustLoadFirst, Latin1(kProgramCaption));
 }
 
 void MainDialog::SpellPicked(int, Notification notification)
