@@ -4,8 +4,7 @@
 #include "core/record_layout.h"
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
-#include "savefile/session.h"
-#include "tests/savefile/recording_view.h"
+#include "tests/savefile/session_fixture.h"
 #include "tools/demo_state.h"
 
 #include <gtest/gtest.h>
@@ -219,33 +218,16 @@ std::vector<bool> GameKeeps(GameMode game, const BatteryRam &battery)
 }
 
 // The editor's own roster code, run on the decoded slots.
-struct Editor
+struct Editor : SessionFixture
 {
-    explicit Editor(GameMode game, std::vector<std::uint8_t> bytes)
-        : session{.image = LoadedImage(std::move(bytes), "game.srm"), .roster = {}, .game = game}
-        , default_name(RamOf(game).hero)
+    Editor(GameMode mode, std::vector<std::uint8_t> bytes)
     {
+        image = LoadedImage(std::move(bytes), "game.srm");
+        game = mode;
+        default_name = RamOf(mode).hero;
     }
-
-    RosterContext Context() { return {session, offsets, default_name, default_name, view}; }
-    void Search()
-    {
-        RosterContext context = Context();
-        LocateRoster(context, true);
-    }
-    void Continue()
-    {
-        RosterContext context = Context();
-        ContinueSearch(context);
-    }
-
-    Session session;
-    SaveImage &image = session.image;
-    Roster &roster = session.roster;
-    OffsetTable offsets;
-    std::string default_name;
-    std::vector<std::string> log;
-    RecordingView view{log};
+    void Search() { Locate(default_name, true); }
+    void Continue() { SessionFixture::Continue(default_name); }
 };
 
 std::string RowName(GameMode game, const FileLayout &layout)

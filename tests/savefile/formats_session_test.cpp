@@ -4,11 +4,10 @@
 // tests/data/emulators/README.md); the others are built from their layouts.
 #include "core/character_record.h"
 #include "savefile/roster.h"
-#include "savefile/roster_view.h"
 #include "savefile/save_image.h"
-#include "savefile/session.h"
 #include "tests/common/temp_dir.h"
 #include "tests/savefile/capture_messenger.h"
+#include "tests/savefile/session_fixture.h"
 #include "tests/support/container_files.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +21,6 @@ using namespace test_files;
 
 constexpr GameMode kSf2 = GameMode::ShiningForce2;
 constexpr GameMode kSf = GameMode::ShiningForce;
-
-class NullView : public RosterView
-{
-public:
-    void ShowCharacter() override {}
-    void FillCharacterList(int) override {}
-    void ShowCaravan(int) override {}
-};
 
 Bytes RealFile(std::string_view name)
 {
@@ -46,30 +37,20 @@ Bytes Decoded(const Bytes &file)
 }
 
 // A file opened in a folder of its own, its roster located as after Open.
-class OpenedFile
+class OpenedFile : public SessionFixture
 {
 public:
-    OpenedFile(const Bytes &bytes, std::string_view name, GameMode game)
+    OpenedFile(const Bytes &bytes, std::string_view name, GameMode mode)
     {
         dir_.Write(name, bytes);
         path_ = dir_.File(name);
-        session.game = game;
-        EXPECT_TRUE(LoadImage(session.image, messenger, path_).ok());
-        if (const std::optional<GameMode> named = GameOf(session.image.container))
-            session.game = *named;
-        Locate(false, "");
+        game = mode;
+        EXPECT_TRUE(LoadImage(image, messenger, path_).ok());
+        if (const std::optional<GameMode> named = GameOf(image.container))
+            game = *named;
+        Locate("", false);
     }
 
-    void Locate(bool forced, std::string_view name)
-    {
-        RosterContext context = Context(name);
-        LocateRoster(context, forced);
-    }
-    void Continue(std::string_view name)
-    {
-        RosterContext context = Context(name);
-        ContinueSearch(context);
-    }
     std::span<std::uint8_t> Record(int index)
     {
         return *RecordSpan(session.image, session.roster, session.game, index);
@@ -77,24 +58,11 @@ public:
     FileResult Save() { return WriteImage(session.image, messenger, path_); }
     Bytes OnDisk() const { return dir_.Read(std::filesystem::path(path_).filename().string()); }
 
-    Session session;
     CaptureMessenger messenger;
 
 private:
-    RosterContext Context(std::string_view name)
-    {
-        return {.session = session,
-                .offsets = offsets_,
-                .typed_name = name,
-                .default_name = default_name_,
-                .view = view_};
-    }
-
     TempDir dir_;
     std::string path_;
-    OffsetTable offsets_;
-    std::string default_name_ = "BOWIE";
-    NullView view_;
 };
 
 struct StateCase

@@ -1,8 +1,7 @@
 #include "savefile/roster.h"
 
 #include "savefile/save_image.h"
-#include "savefile/session.h"
-#include "tests/savefile/recording_view.h"
+#include "tests/savefile/session_fixture.h"
 #include "tests/support/test_images.h"
 
 #include <gtest/gtest.h>
@@ -25,38 +24,10 @@ std::vector<std::uint8_t> BowieAt(std::size_t size, std::initializer_list<std::s
     return bytes;
 }
 
-class RosterTest : public ::testing::Test
+class RosterTest : public ::testing::Test, protected SessionFixture
 {
 protected:
     RosterTest() { RegisterBuiltInOffsets(offsets); }
-
-    RosterContext Context(std::string_view typed)
-    {
-        return {.session = session,
-                .offsets = offsets,
-                .typed_name = typed,
-                .default_name = default_name,
-                .view = view};
-    }
-    void Locate(std::string_view typed, bool forced)
-    {
-        RosterContext context = Context(typed);
-        LocateRoster(context, forced);
-    }
-    void Continue(std::string_view typed)
-    {
-        RosterContext context = Context(typed);
-        ContinueSearch(context);
-    }
-
-    Session session;
-    SaveImage &image = session.image;
-    Roster &roster = session.roster;
-    GameMode &game = session.game;
-    OffsetTable offsets;
-    std::string default_name = "BOWIE";
-    std::vector<std::string> log;
-    RecordingView view{log};
 };
 
 TEST_F(RosterTest, AKnownExtensionTakesTheRosterFromTheTable)
