@@ -51,10 +51,35 @@ constexpr std::uint32_t ReadBe32(std::span<const std::uint8_t, 4> p)
            std::uint32_t{p[3]};
 }
 
+constexpr void WriteBe32(std::span<std::uint8_t, 4> p, std::uint32_t value)
+{
+    WriteBe16(p.first<2>(), value >> 16);
+    WriteBe16(p.last<2>(), value);
+}
+
+constexpr void WriteLe32(std::span<std::uint8_t, 4> p, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Appends the low `size` bytes of value, low byte first.
+inline void AppendLe(std::vector<std::uint8_t> &out, std::uint64_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// Appends the low `size` bytes of value, high byte first.
+inline void AppendBe(std::vector<std::uint8_t> &out, std::uint64_t value, int size)
+{
+    for (int i = size - 1; i >= 0; --i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
 inline void AppendLe32(std::vector<std::uint8_t> &out, std::uint32_t value)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
+    AppendLe(out, value, 4);
 }
 
 // True when bytes begin with the characters of magic.

@@ -1,5 +1,6 @@
 #include "formats/container.h"
 
+#include "core/byte_codec.h"
 #include "tests/support/container_files.h"
 
 #include <gtest/gtest.h>
@@ -12,23 +13,12 @@ namespace {
 
 using namespace test_files;
 
-void SetLe(Bytes &bytes, std::size_t pos, std::uint64_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes[pos + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint64_t GetLe(const Bytes &bytes, std::size_t pos, int size)
-{
-    std::uint64_t value = 0;
-    for (int i = 0; i < size; ++i)
-        value |= std::uint64_t{bytes[pos + i]} << (8 * i);
-    return value;
-}
-
+// The bytes with the little-endian field of `size` bytes at pos set to value.
 Bytes Changed(Bytes bytes, std::size_t pos, std::uint64_t value, int size)
 {
-    SetLe(bytes, pos, value, size);
+    Bytes field;
+    AppendLe(field, value, size);
+    std::ranges::copy(field, bytes.begin() + static_cast<std::ptrdiff_t>(pos));
     return bytes;
 }
 
@@ -57,10 +47,9 @@ std::size_t Find(const Bytes &bytes, std::string_view text)
 }
 
 // A Mednafen state with its total length set again after a change.
-Bytes WithTotal(Bytes state)
+Bytes WithTotal(const Bytes &state)
 {
-    SetLe(state, 20, state.size(), 4);
-    return state;
+    return Changed(state, 20, state.size(), 4);
 }
 
 struct BadCase
@@ -75,9 +64,9 @@ std::vector<BadCase> RzipCases()
     const Bytes ram = TestRam();
     const Bytes rzip = Rzip(Rastate(GenesisPlusGxState(ram, 0x30000)), 0x8000);
     const std::vector<std::size_t> chunk = RzipChunkStarts(rzip); // 9 chunks, the last 40 bytes
-    const std::uint64_t total = GetLe(rzip, 12, 8);
-    Bytes trailing_byte = rzip;
-    SetLe(trailing_byte, chunk[1], GetLe(rzip, chunk[1], 4) + 1, 4);
+    const std::uint64_t total = ReadLe64(std::span(rzip).subspan(12).first<8>());
+    Bytes trailing_byte =
+        Changed(rzip, chunk[1], ReadLe32(std::span(rzip).subspan(chunk[1]).first<4>()) + 1, 4);
     trailing_byte.insert(trailing_byte.begin() + static_cast<std::ptrdiff_t>(chunk[2]), 0);
     const Bytes two_chunks = Rzip(Filler(0x10000, 50), 0x8000);
     return {
@@ -114,8 +103,8 @@ std::vector<BadCase> GzipCases()
     const Bytes state = PicoDriveState(PicoDriveChunks(TestRam()));
     const Bytes gzip = Gzip(state);
     const Bytes named = Gzip(state, {.name = "slot.mds", .header_crc = true});
-    Bytes bad_mednafen = MednafenState(MednafenSections(TestRam()));
-    SetLe(bad_mednafen, 20, bad_mednafen.size() + 1, 4);
+    const Bytes mednafen = MednafenState(MednafenSections(TestRam()));
+    const Bytes bad_mednafen = Changed(mednafen, 20, mednafen.size() + 1, 4);
     return {
         {"bad CRC-32", Flipped(gzip, gzip.size() - 8), "gzip: bad stream (incorrect data check)"},
         {"bad length", Flipped(gzip, gzip.size() - 4), "gzip: bad stream (incorrect length check)"},
