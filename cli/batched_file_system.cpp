@@ -16,7 +16,7 @@ std::string FolderOf(const std::string &path)
 
 std::FILE *BatchedFileSystem::CreateTemp(const ReplaceTarget &target, std::string &temp_path)
 {
-    std::FILE *file = disk_.CreateTemp(target, temp_path);
+    std::FILE *file = Target().CreateTemp(target, temp_path);
     if (file)
         temps_.insert(file);
     return file;
@@ -26,16 +26,16 @@ bool BatchedFileSystem::Sync(std::FILE *file)
 {
 #ifdef _WIN32
     // Windows cannot flush a whole volume: each file goes to the disk itself.
-    return disk_.Sync(file);
+    return Target().Sync(file);
 #else
-    return temps_.contains(file) || disk_.Sync(file);
+    return temps_.contains(file) || Target().Sync(file);
 #endif
 }
 
 bool BatchedFileSystem::Close(std::FILE *file)
 {
     temps_.erase(file);
-    return disk_.Close(file);
+    return Target().Close(file);
 }
 
 FileResult BatchedFileSystem::Rename(const std::string &from, const std::string &to,
@@ -54,22 +54,22 @@ std::vector<FileResult> BatchedFileSystem::Commit()
             folders.push_back(std::move(folder));
     }
     errno = 0;
-    const bool flushed = disk_.SyncFileSystems(folders);
+    const bool flushed = Target().SyncFileSystems(folders);
     const FileResult unflushed = FileResult::Failed(errno != 0 ? errno : EIO);
     std::vector<FileResult> done;
     bool any_renamed = false;
     for (const HeldRename &rename : renames_) {
         FileResult result =
-            flushed ? disk_.Rename(rename.from, rename.to, rename.expected) : unflushed;
+            flushed ? Target().Rename(rename.from, rename.to, rename.expected) : unflushed;
         if (!result.ok())
-            disk_.Remove(rename.from);
+            Target().Remove(rename.from);
         any_renamed = any_renamed || result.ok();
         done.push_back(std::move(result));
     }
     // The renames are in place either way; a failure here changes nothing
     // the user could act on.
     if (any_renamed)
-        (void)disk_.SyncFileSystems(folders);
+        (void)Target().SyncFileSystems(folders);
     renames_.clear();
     return done;
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <sys/stat.h>
-
 // The rounds and constants of XXH64: four independent lanes, so that their
 // multiplications overlap, each round mixing a word in with a rotation that
 // carries its high bits down.
@@ -110,27 +108,3 @@ std::uint64_t ContentHash(std::span<const std::uint8_t> bytes)
     hasher.Add(bytes);
     return hasher.Finish();
 }
-
-#ifdef _WIN32
-FileStamp StampOf(const struct _stat64 &status)
-{
-    return {.device = static_cast<std::uint64_t>(status.st_dev),
-            .inode = static_cast<std::uint64_t>(status.st_ino),
-            .size = status.st_size,
-            .modified_seconds = status.st_mtime};
-}
-#else
-FileStamp StampOf(const struct stat &status)
-{
-#ifdef __APPLE__
-    const timespec &modified = status.st_mtimespec;
-#else
-    const timespec &modified = status.st_mtim;
-#endif
-    return {.device = static_cast<std::uint64_t>(status.st_dev),
-            .inode = static_cast<std::uint64_t>(status.st_ino),
-            .size = static_cast<std::int64_t>(status.st_size),
-            .modified_seconds = static_cast<std::int64_t>(modified.tv_sec),
-            .modified_nanoseconds = static_cast<std::int64_t>(modified.tv_nsec)};
-}
-#endif
