@@ -63,7 +63,8 @@ const CompressionRow &RowOf(Compression compression)
 
 const CompressionRow &CompressionOf(std::span<const std::uint8_t> file)
 {
-    const auto row = std::ranges::find_if(
-        kCompressions, [file](const CompressionRow &row) { return row.recognise && row.recognise(file); });
+    const auto row = std::ranges::find_if(kCompressions, [file](const CompressionRow &row) {
+        return row.recognise && row.recognise(file);
+    });
     return row != kCompressions.end() ? *row : kCompressions.front();
 }

@@ -18,8 +18,14 @@ struct Problem
 template <typename T> class Parsed
 {
 public:
-    Parsed(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Parsed(Problem problem) : state_(std::in_place_index<1>, std::move(problem)) {}
+    Parsed(T value)
+        : state_(std::in_place_index<0>, std::move(value))
+    {
+    }
+    Parsed(Problem problem)
+        : state_(std::in_place_index<1>, std::move(problem))
+    {
+    }
 
     bool has_value() const { return state_.index() == 0; }
     explicit operator bool() const { return has_value(); }
@@ -49,7 +55,10 @@ template <> class Parsed<void>
 {
 public:
     Parsed() = default;
-    Parsed(Problem problem) : problem_(std::move(problem)) {}
+    Parsed(Problem problem)
+        : problem_(std::move(problem))
+    {
+    }
 
     bool has_value() const { return !problem_; }
     explicit operator bool() const { return has_value(); }
