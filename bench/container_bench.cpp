@@ -69,16 +69,16 @@ enum class Edits { None, One, EveryChunk };
 // DecodeFile, the edits in the RAM or across the whole image, EncodeFile.
 void OpenAndSave(const Bytes &file, Edits edits)
 {
-    DecodeResult decoded = DecodeFile(file);
-    DecodedFile &opened = *decoded.file;
+    Parsed<DecodedFile> decoded = DecodeFile(file);
+    DecodedFile &opened = *decoded;
     if (edits == Edits::One)
         opened.image[*opened.container.ram + kRamGold + 1] ^= 1;
     if (edits == Edits::EveryChunk) {
         for (std::size_t i = kChunkSize / 2; i < opened.image.size(); i += kChunkSize)
             opened.image[i] ^= 1;
     }
-    const EncodeResult saved = EncodeFile(opened.container, opened.image);
-    benchmark::DoNotOptimize(saved.file->Bytes().data());
+    const Parsed<EncodedFile> saved = EncodeFile(opened.container, opened.image);
+    benchmark::DoNotOptimize(saved->Bytes().data());
 }
 
 // zlib alone: the chunks inflated into the data, then the data deflated

@@ -302,15 +302,17 @@ std::vector<std::uint8_t> DecodeBatterySlots(const BatterySave &save,
     return image;
 }
 
-std::optional<std::vector<std::uint8_t>> EncodeBatterySlots(const BatterySave &save,
-                                                            std::span<const std::uint8_t> file,
-                                                            std::span<const std::uint8_t> image)
+Parsed<std::vector<std::uint8_t>> EncodeBatterySlots(const BatterySave &save,
+                                                     std::span<const std::uint8_t> file,
+                                                     std::span<const std::uint8_t> image)
 {
     const GameMap &map = MapFor(save.game);
     const std::size_t size = BatterySlotSize(save.game);
-    if (save.unwritable || file.size() != save.file_size || save.slots.size() != map.slots.size() ||
+    if (save.unwritable)
+        return Problem{*save.unwritable};
+    if (file.size() != save.file_size || save.slots.size() != map.slots.size() ||
         image.size() != map.slots.size() * size)
-        return std::nullopt;
+        return Problem{"the slots do not fit the battery save"};
     std::vector<std::uint8_t> out(file.begin(), file.end());
     for (std::size_t i = 0; i < map.slots.size(); ++i) {
         const std::span<const std::uint8_t> edited = image.subspan(i * size, size);

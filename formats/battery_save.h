@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/game_mode.h"
+#include "formats/parsed.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -131,10 +132,11 @@ std::vector<std::uint8_t> DecodeBatterySlots(const BatterySave &save,
 // length unless a written byte that differs from the filler lies past its
 // end; then it grows, with filler, just far enough to hold it, as the
 // emulator itself would have written it.
-// None when the save is unwritable, or the file or image does not match it.
-std::optional<std::vector<std::uint8_t>> EncodeBatterySlots(const BatterySave &save,
-                                                            std::span<const std::uint8_t> file,
-                                                            std::span<const std::uint8_t> image);
+// A problem when the save is unwritable (its reason), or the file or image
+// does not match it.
+Parsed<std::vector<std::uint8_t>> EncodeBatterySlots(const BatterySave &save,
+                                                     std::span<const std::uint8_t> file,
+                                                     std::span<const std::uint8_t> image);
 
 // The game's checksum of a slot: the sum of its bytes, mod 256.
 std::uint8_t SlotChecksum(std::span<const std::uint8_t> slot);

@@ -1,7 +1,6 @@
 #include "formats/container.h"
 
-#include "formats/gzip_file.h"
-#include "formats/rzip.h"
+#include "formats/compression.h"
 #include "formats/state_formats.h"
 
 #include <algorithm>
@@ -19,8 +18,7 @@ struct StoredFile
     std::optional<BatterySave> battery;
     std::vector<std::uint8_t> file;    // the bytes as read
     std::vector<std::uint8_t> decoded; // the decoded bytes as read, in the file's byte order
-    GzipLayout gzip;
-    RzipLayout rzip;
+    CompressedLayout compressed;
 };
 
 namespace {
@@ -53,15 +51,6 @@ std::span<const std::uint8_t> FromImage(const ContentLayout &layout,
     return reordered;
 }
 
-Compression DetectCompression(std::span<const std::uint8_t> file)
-{
-    if (IsRzip(file))
-        return Compression::Rzip;
-    if (IsGzip(file))
-        return Compression::Gzip;
-    return Compression::None;
-}
-
 Container ContainerFor(const ContentLayout &layout, Compression compression,
                        const std::optional<BatterySave> &battery)
 {
@@ -83,110 +72,45 @@ std::optional<BatterySave> BatteryIn(const ContentLayout &layout,
     return RecogniseBatterySave(content);
 }
 
-// Puts a battery image's slots back into the content as read; a problem when
-// the file must not be written.
-std::string BatteryContent(const StoredFile &stored, std::span<const std::uint8_t> image,
-                           std::vector<std::uint8_t> &content)
-{
-    if (stored.battery->unwritable)
-        return *stored.battery->unwritable;
-    std::optional<std::vector<std::uint8_t>> slots =
-        EncodeBatterySlots(*stored.battery, stored.decoded, image);
-    if (!slots)
-        return "the slots do not fit the battery save";
-    content = std::move(*slots);
-    return {};
-}
-
-std::string Decompress(std::span<const std::uint8_t> file, std::vector<std::uint8_t> &decoded,
-                       StoredFile &stored)
-{
-    if (stored.compression == Compression::Gzip)
-        return DecodeGzip(file, kMaxDecodedSize, decoded, stored.gzip);
-    return DecodeRzip(file, kMaxDecodedSize, decoded, stored.rzip);
-}
-
 // Compressed again, reusing all that did not change.
-std::optional<std::vector<std::uint8_t>> Recompress(const StoredFile &stored,
-                                                    std::span<const std::uint8_t> content)
+Parsed<std::vector<std::uint8_t>> Recompress(const StoredFile &stored,
+                                             std::span<const std::uint8_t> content)
 {
-    std::vector<std::uint8_t> out;
-    const bool done = stored.compression == Compression::Gzip
-                          ? EncodeGzip(stored.file, stored.gzip, content, out)
-                          : EncodeRzip(stored.file, stored.rzip, stored.decoded, content, out);
-    return done ? std::optional(std::move(out)) : std::nullopt;
-}
-
-std::string_view CoreName(StateFormat format)
-{
-    switch (format) {
-    case StateFormat::Gens:
-        return "Gens";
-    case StateFormat::KGen:
-        return "KGen";
-    case StateFormat::GenesisPlusGx:
-        return "Genesis Plus GX";
-    case StateFormat::BlastEm:
-        return "BlastEm";
-    case StateFormat::PicoDrive:
-        return "PicoDrive";
-    case StateFormat::Mednafen:
-        return "Mednafen";
-    case StateFormat::Battery:
-        return "battery save";
-    case StateFormat::Unknown:
-        break;
-    }
-    return "unknown";
-}
-
-std::string_view CoreKey(StateFormat format)
-{
-    switch (format) {
-    case StateFormat::Gens:
-        return "gens";
-    case StateFormat::KGen:
-        return "kgen";
-    case StateFormat::GenesisPlusGx:
-        return "genesis-plus-gx";
-    case StateFormat::BlastEm:
-        return "blastem";
-    case StateFormat::PicoDrive:
-        return "picodrive";
-    case StateFormat::Mednafen:
-        return "mednafen";
-    case StateFormat::Battery:
-        return "battery";
-    case StateFormat::Unknown:
-        break;
-    }
-    return "unknown";
+    Parsed<std::vector<std::uint8_t>> file =
+        RowOf(stored.compression).encode(stored.file, stored.compressed, stored.decoded, content);
+    if (!file)
+        return Problem{"zlib could not compress the file (" + file.error() + ")"};
+    return file;
 }
 
 // RetroArch wrote it: a RASTATE, or an rzip, which only RetroArch writes.
 bool FromRetroArch(const Container &container)
 {
-    return container.retroarch || container.compression == Compression::Rzip;
+    return container.retroarch || RowOf(container.compression).only_retroarch;
 }
 
 } // namespace
 
-DecodeResult DecodeFile(std::vector<std::uint8_t> file)
+Parsed<DecodedFile> DecodeFile(std::vector<std::uint8_t> file)
 {
     auto stored = std::make_shared<StoredFile>();
-    stored->compression = DetectCompression(file);
+    const CompressionRow &compression = CompressionOf(file);
+    stored->compression = compression.compression;
     std::vector<std::uint8_t> image;
-    if (stored->compression == Compression::None) {
+    if (!compression.decode) {
         image = std::move(file);
     } else {
-        std::string problem = Decompress(file, image, *stored);
-        if (!problem.empty())
-            return {std::nullopt, std::move(problem)};
+        Parsed<Decompressed> decompressed = compression.decode(file, kMaxDecodedSize);
+        if (!decompressed)
+            return Problem{decompressed.error()};
+        image = std::move(decompressed->data);
+        stored->compressed = std::move(decompressed->layout);
         stored->file = std::move(file);
     }
-    std::string problem = ParseContent(image, stored->layout);
-    if (!problem.empty())
-        return {std::nullopt, std::move(problem)};
+    Parsed<ContentLayout> layout = ParseContent(image);
+    if (!layout)
+        return Problem{layout.error()};
+    stored->layout = *layout;
     stored->battery = BatteryIn(stored->layout, image);
     if (stored->compression != Compression::None || stored->battery)
         stored->decoded = image;
@@ -196,7 +120,7 @@ DecodeResult DecodeFile(std::vector<std::uint8_t> file)
     ToImage(stored->layout, image);
     Container container = ContainerFor(stored->layout, stored->compression, stored->battery);
     container.stored = std::move(stored);
-    return {DecodedFile{std::move(container), std::move(image)}, {}};
+    return DecodedFile{std::move(container), std::move(image)};
 }
 
 std::span<const std::uint8_t> EncodedFile::Bytes() const
@@ -206,47 +130,47 @@ std::span<const std::uint8_t> EncodedFile::Bytes() const
     return std::get<std::span<const std::uint8_t>>(bytes_);
 }
 
-EncodeResult EncodeFile(const Container &container, std::span<const std::uint8_t> image)
+Parsed<EncodedFile> EncodeFile(const Container &container, std::span<const std::uint8_t> image)
 {
     const StoredFile *stored = container.stored.get();
     if (!stored)
-        return {EncodedFile::View(image), {}};
+        return EncodedFile::View(image);
     if (image.size() != stored->size)
-        return {std::nullopt, "the image has " + std::to_string(image.size()) +
-                                  " bytes, the file's content " + std::to_string(stored->size)};
+        return Problem{"the image has " + std::to_string(image.size()) +
+                       " bytes, the file's content " + std::to_string(stored->size)};
     std::vector<std::uint8_t> reordered;
     std::span<const std::uint8_t> content = FromImage(stored->layout, image, reordered);
     if (stored->battery) {
-        std::string problem = BatteryContent(*stored, image, reordered);
-        if (!problem.empty())
-            return {std::nullopt, std::move(problem)};
+        // The image's slots put back into the content as read.
+        Parsed<std::vector<std::uint8_t>> slots =
+            EncodeBatterySlots(*stored->battery, stored->decoded, image);
+        if (!slots)
+            return Problem{slots.error()};
+        reordered = std::move(*slots);
         content = reordered;
     }
     if (stored->compression == Compression::None) {
         if (reordered.empty())
-            return {EncodedFile::View(image), {}};
-        return {EncodedFile::Own(std::move(reordered)), {}};
+            return EncodedFile::View(image);
+        return EncodedFile::Own(std::move(reordered));
     }
     if (std::equal(content.begin(), content.end(), stored->decoded.begin(), stored->decoded.end()))
-        return {EncodedFile::View(stored->file), {}};
-    std::optional<std::vector<std::uint8_t>> file = Recompress(*stored, content);
+        return EncodedFile::View(stored->file);
+    Parsed<std::vector<std::uint8_t>> file = Recompress(*stored, content);
     if (!file)
-        return {std::nullopt, "zlib could not compress the file"};
-    return {EncodedFile::Own(std::move(*file)), {}};
+        return Problem{file.error()};
+    return EncodedFile::Own(std::move(*file));
 }
 
-Recognition RecogniseFile(std::span<const std::uint8_t> file)
+Parsed<Container> RecogniseFile(std::span<const std::uint8_t> file)
 {
-    const Compression compression = DetectCompression(file);
-    ContentLayout layout;
-    if (compression == Compression::None) {
-        std::string problem = ParseContent(file, layout);
-        if (!problem.empty())
-            return {std::nullopt, std::move(problem)};
-    }
-    const std::optional<BatterySave> battery =
-        compression == Compression::None ? BatteryIn(layout, file) : std::nullopt;
-    return {ContainerFor(layout, compression, battery), {}};
+    const Compression compression = CompressionOf(file).compression;
+    if (compression != Compression::None)
+        return ContainerFor(ContentLayout{}, compression, std::nullopt);
+    const Parsed<ContentLayout> layout = ParseContent(file);
+    if (!layout)
+        return Problem{layout.error()};
+    return ContainerFor(*layout, compression, BatteryIn(*layout, file));
 }
 
 bool IsOwnImage(std::span<const std::uint8_t> head, std::uint64_t length)
@@ -254,14 +178,15 @@ bool IsOwnImage(std::span<const std::uint8_t> head, std::uint64_t length)
     constexpr std::size_t kLongestMagic = 16;
     if (head.size() < kLongestMagic || head.size() > length || length <= kAddressImageSize)
         return false;
-    const std::optional<Container> container = RecogniseFile(head).container;
+    const Parsed<Container> container = RecogniseFile(head);
     if (!container || container->compression != Compression::None || container->retroarch ||
         container->word_swapped)
         return false;
-    // These read the same from the first bytes as from the whole file; the
-    // others walk blocks and sections that may lie past the head.
-    return container->format == StateFormat::Unknown || container->format == StateFormat::Gens ||
-           container->format == StateFormat::KGen;
+    // A format whose RAM has a fixed place reads the same from the first bytes
+    // as from the whole file; the others walk blocks and sections that may lie
+    // past the head.
+    const StateFormatRow &row = RowOf(container->format);
+    return container->format == StateFormat::Unknown || (row.ram && !row.word_swapped);
 }
 
 std::optional<GameMode> GameOf(const Container &container)
@@ -283,32 +208,24 @@ std::string DescribeFormat(const Container &container)
     if (FromRetroArch(container)) {
         const std::string core = container.format == StateFormat::Unknown
                                      ? "unknown core"
-                                     : std::string(CoreName(container.format));
+                                     : std::string(RowOf(container.format).name);
         return "RetroArch state (" + core + (compressed ? ", compressed)" : ")");
     }
     std::string text = container.format == StateFormat::Unknown
                            ? "unknown format"
-                           : std::string(CoreName(container.format)) + " state";
+                           : std::string(RowOf(container.format).name) + " state";
     return compressed ? text + " (compressed)" : text;
 }
 
 std::string FormatKey(const Container &container)
 {
-    const std::string core(CoreKey(container.format));
+    const std::string core(RowOf(container.format).key);
     return FromRetroArch(container) ? "retroarch-" + core : core;
 }
 
 std::string_view CompressionKey(Compression compression)
 {
-    switch (compression) {
-    case Compression::Gzip:
-        return "gzip";
-    case Compression::Rzip:
-        return "rzip";
-    case Compression::None:
-        break;
-    }
-    return "none";
+    return RowOf(compression).key;
 }
 
 std::optional<std::size_t> RosterInRam(const Container &container, GameMode game)

@@ -2,6 +2,7 @@
 
 #include "core/game_mode.h"
 #include "formats/battery_save.h"
+#include "formats/parsed.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -73,19 +74,13 @@ struct DecodedFile
     std::vector<std::uint8_t> image;
 };
 
-struct DecodeResult
-{
-    std::optional<DecodedFile> file;
-    std::string problem; // one line, when there is no file
-};
-
 // The file's bytes are taken over: a file stored as it is edited becomes the
 // image without a copy (a word-swapped one has its RAM swapped in place). A
-// damaged container gives no file and a problem such as
+// damaged container gives a problem such as
 // "rzip chunk 3: bad zlib stream (incorrect data check)". Nothing is read
 // past the end of the bytes, and nothing decodes to more than
 // kMaxDecodedSize.
-[[nodiscard]] DecodeResult DecodeFile(std::vector<std::uint8_t> file);
+[[nodiscard]] Parsed<DecodedFile> DecodeFile(std::vector<std::uint8_t> file);
 
 // The bytes to put on disk: a view of the image when the file is stored as it
 // is edited, a view of the container's stored bytes for an unchanged
@@ -113,32 +108,20 @@ private:
     std::variant<std::span<const std::uint8_t>, std::vector<std::uint8_t>> bytes_;
 };
 
-struct EncodeResult
-{
-    std::optional<EncodedFile> file;
-    std::string problem; // one line, when there is no file
-};
-
 // The file for image, encoded the way the container's file came: the same
 // container, byte order and compression (an rzip keeps its chunk size and the
 // bytes of every unchanged chunk; a gzip keeps its header). An unchanged image
 // gives the original file byte for byte. An image of another length than the
 // decoded file, or a failure of zlib, gives a problem and no bytes at all.
-[[nodiscard]] EncodeResult EncodeFile(const Container &container,
-                                      std::span<const std::uint8_t> image);
-
-struct Recognition
-{
-    std::optional<Container> container;
-    std::string problem; // one line, when there is no container
-};
+[[nodiscard]] Parsed<EncodedFile> EncodeFile(const Container &container,
+                                             std::span<const std::uint8_t> image);
 
 // The layers of a file read in place, without copying or changing it: for an
 // uncompressed file the container DecodeFile gives (its image is these bytes,
 // except a word-swapped RAM); for a compressed file only its compression, as
 // its content needs inflating first. Reads headers, blocks, sections and
 // chunk headers, never the data in between; suits a memory-mapped file.
-[[nodiscard]] Recognition RecogniseFile(std::span<const std::uint8_t> file);
+[[nodiscard]] Parsed<Container> RecogniseFile(std::span<const std::uint8_t> file);
 
 // Whether a file is for certain its own image, told from its first bytes and
 // its length: not compressed, not wrapped, a core state with its RAM in order

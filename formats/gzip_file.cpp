@@ -71,35 +71,34 @@ bool IsGzip(std::span<const std::uint8_t> file)
     return StartsWith(file, "\x1F\x8B\x08");
 }
 
-std::string DecodeGzip(std::span<const std::uint8_t> file, std::size_t limit,
-                       std::vector<std::uint8_t> &data, GzipLayout &layout)
+Parsed<GzipData> DecodeGzip(std::span<const std::uint8_t> file, std::size_t limit)
 {
-    std::size_t consumed = 0;
-    std::string problem = InflateGzip(file, limit, data, consumed);
-    if (!problem.empty())
-        return "gzip: " + problem;
-    if (consumed != file.size())
-        return "gzip: " + std::to_string(file.size() - consumed) +
-               " bytes after the end of the stream";
+    Parsed<GzipMember> member = InflateGzip(file, limit);
+    if (!member)
+        return Problem{"gzip: " + member.error()};
+    if (member->size != file.size())
+        return Problem{"gzip: " + std::to_string(file.size() - member->size) +
+                       " bytes after the end of the stream"};
     // zlib has read the same header; this only measures it for writing back.
     const std::optional<std::size_t> header_size = HeaderSize(file);
     if (!header_size)
-        return "gzip: header not understood";
-    layout = GzipLayout{.header_size = *header_size,
-                        .level = LevelFromExtraFlags(file[kExtraFlagsOffset])};
-    return {};
+        return Problem{"gzip: header not understood"};
+    return GzipData{.data = std::move(member->data),
+                    .layout = {.header_size = *header_size,
+                               .level = LevelFromExtraFlags(file[kExtraFlagsOffset])}};
 }
 
-bool EncodeGzip(std::span<const std::uint8_t> original, const GzipLayout &layout,
-                std::span<const std::uint8_t> data, std::vector<std::uint8_t> &out)
+Parsed<std::vector<std::uint8_t>> EncodeGzip(std::span<const std::uint8_t> original,
+                                             const GzipLayout &layout,
+                                             std::span<const std::uint8_t> data)
 {
     if (layout.header_size > original.size())
-        return false;
-    out.assign(original.begin(),
-               original.begin() + static_cast<std::ptrdiff_t>(layout.header_size));
-    if (!Deflate(data, layout.level, DeflateFormat::Raw, out))
-        return false;
+        return Problem{"gzip: header runs past the end of the file"};
+    std::vector<std::uint8_t> out(
+        original.begin(), original.begin() + static_cast<std::ptrdiff_t>(layout.header_size));
+    if (Parsed<void> deflated = Deflate(data, layout.level, DeflateFormat::Raw, out); !deflated)
+        return Problem{deflated.error()};
     AppendLe32(out, Crc32(data));
     AppendLe32(out, static_cast<std::uint32_t>(data.size())); // ISIZE: the length modulo 2^32
-    return true;
+    return out;
 }

@@ -12,10 +12,11 @@ constexpr std::size_t kHeaderSize = 20;
 constexpr std::size_t kChunkSizeOffset = 8;
 constexpr std::size_t kTotalSizeOffset = 12;
 constexpr std::size_t kLengthFieldSize = 4;
+constexpr std::string_view kDataDoesNotFit = "rzip: the data does not fit the file's chunks";
 
-std::string ChunkProblem(std::size_t index, std::string_view what)
+Problem ChunkProblem(std::size_t index, std::string_view what)
 {
-    return "rzip chunk " + std::to_string(index + 1) + ": " + std::string(what);
+    return {"rzip chunk " + std::to_string(index + 1) + ": " + std::string(what)};
 }
 
 } // namespace
@@ -26,22 +27,21 @@ bool IsRzip(std::span<const std::uint8_t> file)
     return file.size() >= kHeaderSize && StartsWith(file, kMagic);
 }
 
-std::string DecodeRzip(std::span<const std::uint8_t> file, std::size_t limit,
-                       std::vector<std::uint8_t> &data, RzipLayout &layout)
+Parsed<RzipData> DecodeRzip(std::span<const std::uint8_t> file, std::size_t limit)
 {
     if (!IsRzip(file))
-        return "rzip: header is cut short";
+        return Problem{"rzip: header is cut short"};
     const std::uint32_t chunk_size = ReadLe32(file.subspan<kChunkSizeOffset, 4>());
     const std::uint64_t total = ReadLe64(file.subspan<kTotalSizeOffset, 8>());
     if (chunk_size == 0)
-        return "rzip: chunk size is 0";
+        return Problem{"rzip: chunk size is 0"};
     if (total == 0)
-        return "rzip: total size is 0";
+        return Problem{"rzip: total size is 0"};
     if (total > limit)
-        return "rzip: total size " + std::to_string(total) + " is over the " +
-               std::to_string(limit >> 20) + " MiB limit";
-    layout = RzipLayout{.chunk_size = chunk_size, .chunk_starts = {}};
-    data.clear();
+        return Problem{"rzip: total size " + std::to_string(total) + " is over the " +
+                       std::to_string(limit >> 20) + " MiB limit"};
+    RzipData rzip{.data = {}, .layout = {.chunk_size = chunk_size, .chunk_starts = {}}};
+    std::vector<std::uint8_t> &data = rzip.data;
     // Only what the file could hold at deflate's best ratio is reserved up front.
     data.reserve(std::min<std::size_t>(total, file.size() * 1032));
     std::size_t pos = kHeaderSize;
@@ -50,7 +50,7 @@ std::string DecodeRzip(std::span<const std::uint8_t> file, std::size_t limit,
         if (file.size() - pos < kLengthFieldSize)
             return ChunkProblem(index, "missing");
         const std::uint32_t length = ReadLe32(file.subspan(pos).first<4>());
-        layout.chunk_starts.push_back(pos);
+        rzip.layout.chunk_starts.push_back(pos);
         pos += kLengthFieldSize;
         if (length == 0)
             return ChunkProblem(index, "compressed length is 0");
@@ -58,25 +58,28 @@ std::string DecodeRzip(std::span<const std::uint8_t> file, std::size_t limit,
             return ChunkProblem(index, "runs past the end of the file");
         const std::size_t start = data.size();
         data.resize(start + want);
-        const std::string problem =
+        const Parsed<void> inflated =
             InflateZlib(file.subspan(pos, length), std::span(data).subspan(start));
-        if (!problem.empty())
-            return ChunkProblem(index, problem);
+        if (!inflated)
+            return ChunkProblem(index, inflated.error());
         pos += length;
     }
     if (pos != file.size())
-        return "rzip: " + std::to_string(file.size() - pos) + " bytes after the last chunk";
-    layout.chunk_starts.push_back(pos);
-    return {};
+        return Problem{"rzip: " + std::to_string(file.size() - pos) +
+                       " bytes after the last chunk"};
+    rzip.layout.chunk_starts.push_back(pos);
+    return rzip;
 }
 
-bool EncodeRzip(std::span<const std::uint8_t> original, const RzipLayout &layout,
-                std::span<const std::uint8_t> baseline, std::span<const std::uint8_t> data,
-                std::vector<std::uint8_t> &out)
+Parsed<std::vector<std::uint8_t>> EncodeRzip(std::span<const std::uint8_t> original,
+                                             const RzipLayout &layout,
+                                             std::span<const std::uint8_t> baseline,
+                                             std::span<const std::uint8_t> data)
 {
     if (baseline.size() != data.size() || original.size() < kHeaderSize ||
         layout.chunk_starts.empty() || layout.chunk_starts.back() != original.size())
-        return false;
+        return Problem{std::string(kDataDoesNotFit)};
+    std::vector<std::uint8_t> out;
     // Room for the file as it was and one chunk that grew, mostly enough.
     out.reserve(original.size() + layout.chunk_size + layout.chunk_size / 8);
     out.assign(original.begin(), original.begin() + kHeaderSize);
@@ -91,13 +94,17 @@ bool EncodeRzip(std::span<const std::uint8_t> original, const RzipLayout &layout
         } else {
             const std::size_t field = out.size();
             AppendLe32(out, 0);
-            if (!Deflate(new_data, kDefaultDeflateLevel, DeflateFormat::Zlib, out))
-                return false;
+            const Parsed<void> deflated =
+                Deflate(new_data, kDefaultDeflateLevel, DeflateFormat::Zlib, out);
+            if (!deflated)
+                return Problem{deflated.error()};
             const auto compressed = static_cast<std::uint32_t>(out.size() - field - 4);
             for (std::size_t i = 0; i < 4; ++i)
                 out[field + i] = static_cast<std::uint8_t>(compressed >> (8 * i));
         }
         begin += length;
     }
-    return begin == data.size();
+    if (begin != data.size())
+        return Problem{std::string(kDataDoesNotFit)};
+    return out;
 }

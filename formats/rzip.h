@@ -1,9 +1,10 @@
 #pragma once
 
+#include "formats/parsed.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 // RetroArch's rzip: a 20-byte header ("#RZIPv", the number 1, "#", the chunk
@@ -18,16 +19,22 @@ struct RzipLayout
     std::vector<std::size_t> chunk_starts;
 };
 
+struct RzipData
+{
+    std::vector<std::uint8_t> data;
+    RzipLayout layout;
+};
+
 bool IsRzip(std::span<const std::uint8_t> file);
 
 // The data of the file; a total size above limit is a problem.
-[[nodiscard]] std::string DecodeRzip(std::span<const std::uint8_t> file, std::size_t limit,
-                                     std::vector<std::uint8_t> &data, RzipLayout &layout);
+[[nodiscard]] Parsed<RzipData> DecodeRzip(std::span<const std::uint8_t> file, std::size_t limit);
 
 // An rzip file holding data, of the original's length once decoded: the
 // original's header, the original bytes of every chunk whose data equals
 // baseline's, and the changed chunks compressed anew at RetroArch's level 6.
-// False when zlib fails or the lengths disagree.
-[[nodiscard]] bool EncodeRzip(std::span<const std::uint8_t> original, const RzipLayout &layout,
-                              std::span<const std::uint8_t> baseline,
-                              std::span<const std::uint8_t> data, std::vector<std::uint8_t> &out);
+// A problem when zlib fails or the lengths disagree.
+[[nodiscard]] Parsed<std::vector<std::uint8_t>> EncodeRzip(std::span<const std::uint8_t> original,
+                                                           const RzipLayout &layout,
+                                                           std::span<const std::uint8_t> baseline,
+                                                           std::span<const std::uint8_t> data);

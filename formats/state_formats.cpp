@@ -9,14 +9,7 @@
 
 namespace {
 
-// Where a core state keeps its RAM, relative to the state's first byte.
-struct CoreRam
-{
-    std::optional<std::size_t> ram;
-    bool word_swapped = false;
-};
-
-using CoreParser = std::string (*)(std::span<const std::uint8_t> state, CoreRam &found);
+using RamPlace = Parsed<std::optional<std::size_t>>;
 
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
@@ -49,259 +42,325 @@ std::optional<std::size_t> RamAt(std::span<const std::uint8_t> state, std::size_
     return offset;
 }
 
-// Gens and KGen: RAM at a fixed place. A shorter file still opens: the
+// Gens and KGen: RAM at the row's place. A shorter file still opens: the
 // offset table decides where their roster is, as it always has.
-std::string ParseGens(std::span<const std::uint8_t> state, CoreRam &found)
+RamPlace RamIfPresent(const StateFormatRow &row, std::span<const std::uint8_t> state)
 {
-    found.ram = RamAt(state, 0x2478);
-    return {};
+    return RamAt(state, *row.ram);
 }
 
-std::string ParseKGen(std::span<const std::uint8_t> state, CoreRam &found)
+// Genesis Plus GX: "GENPLUS-GX 1.7.x" (16 bytes), then the RAM.
+RamPlace RamRequired(const StateFormatRow &row, std::span<const std::uint8_t> state)
 {
-    found.ram = RamAt(state, 0x2098);
-    return {};
-}
-
-// "GENPLUS-GX 1.7.x" (16 bytes), then the RAM, word-swapped on the
-// little-endian hosts every player uses.
-std::string ParseGenesisPlusGx(std::span<const std::uint8_t> state, CoreRam &found)
-{
-    found.ram = RamAt(state, 16);
-    found.word_swapped = true;
-    return found.ram ? "" : "Genesis Plus GX: state ends inside its RAM";
+    if (const std::optional<std::size_t> ram = RamAt(state, *row.ram))
+        return ram;
+    return Problem{"state ends inside its RAM"};
 }
 
 // BlastEm: sections of a big-endian u16 id and u32 size, then the payload,
 // until the end or an id of 0. The RAM section's payload is one byte (the
 // size in KiB, 64) and the RAM in natural order; a Master System state has a
 // smaller one and no RAM place here.
-std::string WalkBlastEmSections(std::span<const std::uint8_t> state, std::size_t pos,
-                                std::size_t max_sections, CoreRam &found)
+RamPlace WalkBlastEmSections(std::span<const std::uint8_t> state, std::size_t pos,
+                             std::size_t max_sections)
 {
     constexpr std::uint16_t kEndOfSections = 0;
     constexpr std::uint16_t kMainRam = 10;
+    std::optional<std::size_t> ram;
     for (std::size_t count = 0; pos < state.size(); ++count) {
         if (count == max_sections)
-            return "BlastEm: too many sections";
+            return Problem{"too many sections"};
         if (state.size() - pos < 2)
-            return "BlastEm: section header is cut short";
+            return Problem{"section header is cut short"};
         const std::uint16_t id = ReadBe16(state.subspan(pos).first<2>());
         if (id == kEndOfSections)
-            return {};
+            return ram;
         if (state.size() - pos < 6)
-            return "BlastEm: section header is cut short";
+            return Problem{"section header is cut short"};
         const std::uint32_t size = ReadBe32(state.subspan(pos + 2).first<4>());
         pos += 6;
         if (size > state.size() - pos)
-            return "BlastEm: section " + std::to_string(id) + " runs past the end";
+            return Problem{"section " + std::to_string(id) + " runs past the end"};
         if (id == kMainRam && size == 1 + kRamSize && state[pos] == kRamSize / 1024) {
-            if (found.ram)
-                return "BlastEm: two RAM sections";
-            found.ram = pos + 1;
+            if (ram)
+                return Problem{"two RAM sections"};
+            ram = pos + 1;
         }
         pos += size;
     }
-    return {};
+    return ram;
 }
 
-std::string ParseBlastEm(std::span<const std::uint8_t> state, CoreRam &found)
+RamPlace ParseBlastEm(const StateFormatRow & /*row*/, std::span<const std::uint8_t> state)
 {
-    return WalkBlastEmSections(state, 8, kNoLimit, found);
+    return WalkBlastEmSections(state, 8, kNoLimit);
 }
 
 // The libretro build writes the sections without the ident, the 68000's
 // (id 1) first. Taken as BlastEm only when a short walk reaches a RAM section.
-bool LooksLikeBareBlastEm(std::span<const std::uint8_t> state, CoreRam &found)
+std::optional<std::size_t> BareBlastEmRam(std::span<const std::uint8_t> state)
 {
     constexpr std::size_t kMaxSections = 64; // BlastEm writes about 16
     if (state.size() < 2 || ReadBe16(state.first<2>()) != 1)
-        return false;
-    CoreRam walked;
-    if (!WalkBlastEmSections(state, 0, kMaxSections, walked).empty() || !walked.ram)
-        return false;
-    found = walked;
-    return true;
+        return std::nullopt;
+    const RamPlace walked = WalkBlastEmSections(state, 0, kMaxSections);
+    return walked ? *walked : std::nullopt;
 }
 
 // PicoDrive: "PicoSEXT", a u32 version, then chunks of a u8 id, a
 // little-endian u32 length and the data, until the end or an id and length
 // of 0 (after which the libretro core leaves its buffer's padding). Chunk 2
-// is the RAM, word-swapped on little-endian hosts.
-std::string ParsePicoDrive(std::span<const std::uint8_t> state, CoreRam &found)
+// is the RAM.
+RamPlace ParsePicoDrive(const StateFormatRow & /*row*/, std::span<const std::uint8_t> state)
 {
     constexpr std::uint8_t kRamChunk = 2;
     if (state.size() < 12)
-        return "PicoDrive: header is cut short";
+        return Problem{"header is cut short"};
+    std::optional<std::size_t> ram;
     for (std::size_t pos = 12; pos < state.size();) {
         if (state.size() - pos < 5)
-            return "PicoDrive: chunk header is cut short";
+            return Problem{"chunk header is cut short"};
         const std::uint8_t id = state[pos];
         const std::uint32_t length = ReadLe32(state.subspan(pos + 1).first<4>());
         pos += 5;
         if (id == 0 && length == 0)
-            return {};
+            return ram;
         if (length > state.size() - pos)
-            return "PicoDrive: chunk " + std::to_string(id) + " runs past the end";
+            return Problem{"chunk " + std::to_string(id) + " runs past the end"};
         if (id == kRamChunk) {
             if (length != kRamSize)
-                return "PicoDrive: RAM chunk has " + std::to_string(length) + " bytes, not 65536";
-            if (found.ram)
-                return "PicoDrive: two RAM chunks";
-            found.ram = pos;
-            found.word_swapped = true;
+                return Problem{"RAM chunk has " + std::to_string(length) + " bytes, not 65536"};
+            if (ram)
+                return Problem{"two RAM chunks"};
+            ram = pos;
         }
         pos += length;
     }
-    return {};
+    return ram;
 }
 
 // The entries of Mednafen's MAIN section: a u8 name length, the name, a
 // little-endian u32 size and the data. work_ram is the RAM in natural order.
-std::string FindWorkRam(std::span<const std::uint8_t> section, std::size_t base, CoreRam &found)
+RamPlace FindWorkRam(std::span<const std::uint8_t> section, std::size_t base)
 {
+    std::optional<std::size_t> ram;
     for (std::size_t pos = 0; pos < section.size();) {
         const std::size_t name_size = section[pos++];
         if (name_size > section.size() - pos || section.size() - pos - name_size < 4)
-            return "Mednafen: entry header in MAIN is cut short";
+            return Problem{"entry header in MAIN is cut short"};
         const auto name = section.subspan(pos, name_size);
         const std::uint32_t size = ReadLe32(section.subspan(pos + name_size).first<4>());
         pos += name_size + 4;
         if (size > section.size() - pos)
-            return "Mednafen: entry " + Quoted(name) + " runs past the end of MAIN";
+            return Problem{"entry " + Quoted(name) + " runs past the end of MAIN"};
         if (Equals(name, "work_ram")) {
             if (size != kRamSize)
-                return "Mednafen: work_ram has " + std::to_string(size) + " bytes, not 65536";
-            if (found.ram)
-                return "Mednafen: two work_ram entries";
-            found.ram = base + pos;
+                return Problem{"work_ram has " + std::to_string(size) + " bytes, not 65536"};
+            if (ram)
+                return Problem{"two work_ram entries"};
+            ram = base + pos;
         }
         pos += size;
     }
-    return {};
+    return ram;
 }
 
 // Mednafen (after gunzip): a 32-byte header ("MDFNSVST", u64 time, u32
 // version, u32 total length with the top bit for big-endian hosts, u32
 // preview width and height), the preview (3 bytes a pixel), then sections of
 // a zero-padded 32-byte name, a little-endian u32 size and the entries.
-std::string ParseMednafen(std::span<const std::uint8_t> state, CoreRam &found)
+RamPlace ParseMednafen(const StateFormatRow & /*row*/, std::span<const std::uint8_t> state)
 {
     constexpr std::size_t kHeaderSize = 32;
     constexpr std::size_t kSectionHeaderSize = 36;
     if (state.size() < kHeaderSize)
-        return "Mednafen: header is cut short";
+        return Problem{"header is cut short"};
     const std::uint32_t total = ReadLe32(state.subspan<20, 4>()) & 0x7FFF'FFFF;
     if (total != state.size())
-        return "Mednafen: header gives " + std::to_string(total) + " bytes, the state has " +
-               std::to_string(state.size());
+        return Problem{"header gives " + std::to_string(total) + " bytes, the state has " +
+                       std::to_string(state.size())};
     const std::size_t width = ReadLe32(state.subspan<24, 4>());
     const std::size_t height = ReadLe32(state.subspan<28, 4>());
     if (height != 0 && width > (state.size() - kHeaderSize) / 3 / height)
-        return "Mednafen: preview runs past the end";
+        return Problem{"preview runs past the end"};
+    RamPlace ram = std::optional<std::size_t>{};
     bool seen_main = false;
     for (std::size_t pos = kHeaderSize + width * height * 3; pos < state.size();) {
         if (state.size() - pos < kSectionHeaderSize)
-            return "Mednafen: section header is cut short";
+            return Problem{"section header is cut short"};
         const auto name = PaddedName(state.subspan(pos, 32));
         const std::uint32_t size = ReadLe32(state.subspan(pos + 32).first<4>());
         pos += kSectionHeaderSize;
         if (size > state.size() - pos)
-            return "Mednafen: section " + Quoted(name) + " runs past the end";
+            return Problem{"section " + Quoted(name) + " runs past the end"};
         if (Equals(name, "MAIN")) {
             if (seen_main)
-                return "Mednafen: two MAIN sections";
+                return Problem{"two MAIN sections"};
             seen_main = true;
-            std::string problem = FindWorkRam(state.subspan(pos, size), pos, found);
-            if (!problem.empty())
-                return problem;
+            ram = FindWorkRam(state.subspan(pos, size), pos);
+            if (!ram)
+                return ram;
         }
         pos += size;
     }
-    return {};
+    return ram;
 }
 
-struct CoreKind
-{
-    std::string_view magic;
-    StateFormat format;
-    CoreParser parse;
+// Each state format once. Battery saves are told by battery_save.cpp, and
+// Unknown is what no row matches.
+constexpr std::array kStateFormats{
+    StateFormatRow{.format = StateFormat::Unknown,
+                   .magic = "",
+                   .parse = nullptr,
+                   .without_magic = nullptr,
+                   .name = "unknown",
+                   .key = "unknown",
+                   .ram = std::nullopt,
+                   .word_swapped = false},
+    StateFormatRow{.format = StateFormat::Gens,
+                   .magic = "GST",
+                   .parse = RamIfPresent,
+                   .without_magic = nullptr,
+                   .name = "Gens",
+                   .key = "gens",
+                   .ram = 0x2478,
+                   .word_swapped = false},
+    StateFormatRow{.format = StateFormat::KGen,
+                   .magic = {"KSS\x01", 4},
+                   .parse = RamIfPresent,
+                   .without_magic = nullptr,
+                   .name = "KGen",
+                   .key = "kgen",
+                   .ram = 0x2098,
+                   .word_swapped = false},
+    // Word-swapped on the little-endian hosts every player uses.
+    StateFormatRow{.format = StateFormat::GenesisPlusGx,
+                   .magic = "GENPLUS-GX ",
+                   .parse = RamRequired,
+                   .without_magic = nullptr,
+                   .name = "Genesis Plus GX",
+                   .key = "genesis-plus-gx",
+                   .ram = 16,
+                   .word_swapped = true},
+    StateFormatRow{.format = StateFormat::BlastEm,
+                   .magic = {"BLSTSZ\x01\x07", 8},
+                   .parse = ParseBlastEm,
+                   .without_magic = BareBlastEmRam,
+                   .name = "BlastEm",
+                   .key = "blastem",
+                   .ram = std::nullopt,
+                   .word_swapped = false},
+    // Word-swapped on little-endian hosts.
+    StateFormatRow{.format = StateFormat::PicoDrive,
+                   .magic = "PicoSEXT",
+                   .parse = ParsePicoDrive,
+                   .without_magic = nullptr,
+                   .name = "PicoDrive",
+                   .key = "picodrive",
+                   .ram = std::nullopt,
+                   .word_swapped = true},
+    StateFormatRow{.format = StateFormat::Mednafen,
+                   .magic = "MDFNSVST",
+                   .parse = ParseMednafen,
+                   .without_magic = nullptr,
+                   .name = "Mednafen",
+                   .key = "mednafen",
+                   .ram = std::nullopt,
+                   .word_swapped = false},
+    StateFormatRow{.format = StateFormat::Battery,
+                   .magic = "",
+                   .parse = nullptr,
+                   .without_magic = nullptr,
+                   .name = "battery save",
+                   .key = "battery",
+                   .ram = std::nullopt,
+                   .word_swapped = false},
 };
 
-constexpr std::array kCoreKinds{
-    CoreKind{"GST", StateFormat::Gens, ParseGens},
-    CoreKind{{"KSS\x01", 4}, StateFormat::KGen, ParseKGen},
-    CoreKind{"GENPLUS-GX ", StateFormat::GenesisPlusGx, ParseGenesisPlusGx},
-    CoreKind{{"BLSTSZ\x01\x07", 8}, StateFormat::BlastEm, ParseBlastEm},
-    CoreKind{"PicoSEXT", StateFormat::PicoDrive, ParsePicoDrive},
-    CoreKind{"MDFNSVST", StateFormat::Mednafen, ParseMednafen},
+struct CoreState
+{
+    StateFormat format = StateFormat::Unknown;
+    std::optional<std::size_t> ram;
 };
 
-std::string ParseCoreState(std::span<const std::uint8_t> state, StateFormat &format, CoreRam &found)
+// The row whose magic starts the state, else one that takes it without.
+Parsed<CoreState> ParseCoreState(std::span<const std::uint8_t> state)
 {
-    for (const CoreKind &kind : kCoreKinds) {
-        if (StartsWith(state, kind.magic)) {
-            format = kind.format;
-            return kind.parse(state, found);
-        }
+    for (const StateFormatRow &row : kStateFormats) {
+        if (!row.parse || !StartsWith(state, row.magic))
+            continue;
+        const RamPlace ram = row.parse(row, state);
+        if (!ram)
+            return Problem{std::string(row.name) + ": " + ram.error()};
+        return CoreState{row.format, *ram};
     }
-    format = LooksLikeBareBlastEm(state, found) ? StateFormat::BlastEm : StateFormat::Unknown;
-    return {};
+    for (const StateFormatRow &row : kStateFormats) {
+        if (!row.without_magic)
+            continue;
+        if (const std::optional<std::size_t> ram = row.without_magic(state))
+            return CoreState{row.format, ram};
+    }
+    return CoreState{};
 }
 
 // RASTATE: "RASTATE", the version 1, then blocks of a 4-character id, a
 // little-endian u32 length and the data padded to a multiple of 8, in any
 // order; "END " (length 0) ends them. MEM holds the core's state; ACHV, RPLY
 // and any other block only need to stay where they are.
-std::string FindMemBlock(std::span<const std::uint8_t> content, std::span<const std::uint8_t> &mem,
-                         std::size_t &mem_offset)
+Parsed<std::span<const std::uint8_t>> FindMemBlock(std::span<const std::uint8_t> content)
 {
     if (content.size() < 8)
-        return "RASTATE: header is cut short";
+        return Problem{"RASTATE: header is cut short"};
     if (content[7] != 1)
-        return "RASTATE: version " + std::to_string(content[7]) + " is not known";
-    bool seen_mem = false;
+        return Problem{"RASTATE: version " + std::to_string(content[7]) + " is not known"};
+    std::optional<std::span<const std::uint8_t>> mem;
     for (std::size_t pos = 8; pos < content.size();) {
         if (content.size() - pos < 8)
-            return "RASTATE: block header is cut short";
+            return Problem{"RASTATE: block header is cut short"};
         const auto id = content.subspan(pos, 4);
         const std::uint32_t length = ReadLe32(content.subspan(pos + 4).first<4>());
         pos += 8;
         if (Equals(id, "END "))
             break;
         if (length > content.size() - pos)
-            return "RASTATE: block " + Quoted(id) + " runs past the end";
+            return Problem{"RASTATE: block " + Quoted(id) + " runs past the end"};
         if (Equals(id, "MEM ")) {
-            if (seen_mem)
-                return "RASTATE: two MEM blocks";
-            seen_mem = true;
+            if (mem)
+                return Problem{"RASTATE: two MEM blocks"};
             mem = content.subspan(pos, length);
-            mem_offset = pos;
         }
         pos += std::min(std::size_t{length} + (8 - length % 8) % 8, content.size() - pos);
     }
-    return seen_mem ? "" : "RASTATE: no MEM block";
+    if (!mem)
+        return Problem{"RASTATE: no MEM block"};
+    return *mem;
 }
 
 } // namespace
 
-std::string ParseContent(std::span<const std::uint8_t> content, ContentLayout &layout)
+const StateFormatRow &RowOf(StateFormat format)
 {
-    layout = ContentLayout{};
+    const auto row = std::ranges::find(kStateFormats, format, &StateFormatRow::format);
+    return row != kStateFormats.end() ? *row : kStateFormats.front();
+}
+
+Parsed<ContentLayout> ParseContent(std::span<const std::uint8_t> content)
+{
+    ContentLayout layout;
     std::span<const std::uint8_t> state = content;
-    std::size_t state_offset = 0;
     if (StartsWith(content, "RASTATE")) {
         layout.retroarch = true;
-        std::string problem = FindMemBlock(content, state, state_offset);
-        if (!problem.empty())
-            return problem;
+        const Parsed<std::span<const std::uint8_t>> mem = FindMemBlock(content);
+        if (!mem)
+            return Problem{mem.error()};
+        state = *mem;
     }
-    CoreRam found;
-    std::string problem = ParseCoreState(state, layout.format, found);
-    if (!problem.empty())
-        return problem;
-    if (found.ram)
-        layout.ram = state_offset + *found.ram;
-    layout.word_swapped = found.ram && found.word_swapped;
-    return {};
+    const Parsed<CoreState> core = ParseCoreState(state);
+    if (!core)
+        return Problem{core.error()};
+    layout.format = core->format;
+    if (core->ram)
+        layout.ram = static_cast<std::size_t>(state.data() - content.data()) + *core->ram;
+    layout.word_swapped = core->ram && RowOf(core->format).word_swapped;
+    return layout;
 }

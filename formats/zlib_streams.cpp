@@ -35,14 +35,14 @@ std::string ZlibMessage(const z_stream &stream, int result, std::string_view str
 
 } // namespace
 
-std::string InflateZlib(std::span<const std::uint8_t> in, std::span<std::uint8_t> out)
+Parsed<void> InflateZlib(std::span<const std::uint8_t> in, std::span<std::uint8_t> out)
 {
     if (in.size() > kMaxZlibLength || out.size() > kMaxZlibLength)
-        return "stream too large";
+        return Problem{"stream too large"};
     std::uint8_t spare = 0; // zlib wants a buffer even for no output
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
-        return "out of memory";
+        return Problem{"out of memory"};
     stream.next_in = Input(in);
     stream.avail_in = static_cast<uInt>(in.size());
     stream.next_out = out.empty() ? &spare : out.data();
@@ -63,27 +63,28 @@ std::string InflateZlib(std::span<const std::uint8_t> in, std::span<std::uint8_t
         problem = ZlibMessage(stream, result, "zlib stream");
     }
     inflateEnd(&stream);
-    return problem;
+    if (!problem.empty())
+        return Problem{std::move(problem)};
+    return {};
 }
 
-std::string InflateGzip(std::span<const std::uint8_t> in, std::size_t limit,
-                        std::vector<std::uint8_t> &out, std::size_t &consumed)
+Parsed<GzipMember> InflateGzip(std::span<const std::uint8_t> in, std::size_t limit)
 {
-    out.clear();
-    consumed = 0;
     if (in.size() > kMaxZlibLength)
-        return "stream too large";
+        return Problem{"stream too large"};
     // The trailer's length, when in is one member, sizes the buffer at once;
     // one byte past the limit tells a stream that ends at it from a longer one.
     const std::size_t claimed = in.size() >= 4 ? ReadLe32(in.last<4>()) : 0;
     const std::size_t ceiling = std::min(limit, kMaxZlibLength - 1) + 1;
     const std::size_t plausible =
         in.size() <= ceiling / kMaxDeflateRatio ? in.size() * kMaxDeflateRatio : ceiling;
+    GzipMember member;
+    std::vector<std::uint8_t> &out = member.data;
     out.resize(std::clamp<std::size_t>(claimed + 1, 1, std::min(plausible, ceiling)));
 
     z_stream stream{};
     if (inflateInit2(&stream, 15 + 16) != Z_OK)
-        return "out of memory";
+        return Problem{"out of memory"};
     stream.next_in = Input(in);
     stream.avail_in = static_cast<uInt>(in.size());
     std::string problem;
@@ -109,21 +110,24 @@ std::string InflateGzip(std::span<const std::uint8_t> in, std::size_t limit,
     }
     if (problem.empty() && stream.total_out > limit)
         problem = "data is over the " + std::to_string(limit >> 20) + " MiB limit";
-    consumed = in.size() - stream.avail_in;
-    out.resize(problem.empty() ? stream.total_out : 0);
+    out.resize(stream.total_out);
+    member.size = in.size() - stream.avail_in;
     inflateEnd(&stream);
-    return problem;
+    if (!problem.empty())
+        return Problem{std::move(problem)};
+    return member;
 }
 
-bool Deflate(std::span<const std::uint8_t> data, int level, DeflateFormat format,
-             std::vector<std::uint8_t> &out)
+Parsed<void> Deflate(std::span<const std::uint8_t> data, int level, DeflateFormat format,
+                     std::vector<std::uint8_t> &out)
 {
     if (data.size() > kMaxZlibLength / 2)
-        return false;
+        return Problem{"data too large"};
     z_stream stream{};
     const int window_bits = format == DeflateFormat::Raw ? -MAX_WBITS : MAX_WBITS;
-    if (deflateInit2(&stream, level, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
+    const int init = deflateInit2(&stream, level, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY);
+    if (init != Z_OK)
+        return Problem{zError(init)};
     const std::size_t start = out.size();
     const uLong bound = deflateBound(&stream, static_cast<uLong>(data.size()));
     out.resize(start + bound);
@@ -131,10 +135,17 @@ bool Deflate(std::span<const std::uint8_t> data, int level, DeflateFormat format
     stream.avail_in = static_cast<uInt>(data.size());
     stream.next_out = out.data() + start;
     stream.avail_out = static_cast<uInt>(bound);
-    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    const int result = deflate(&stream, Z_FINISH);
+    const bool done = result == Z_STREAM_END;
+    // Z_OK here would mean the bound was too small: out of buffer.
+    const std::string problem = done         ? ""
+                                : stream.msg ? stream.msg
+                                             : zError(result == Z_OK ? Z_BUF_ERROR : result);
     out.resize(start + (done ? stream.total_out : 0));
     deflateEnd(&stream);
-    return done;
+    if (!done)
+        return Problem{problem};
+    return {};
 }
 
 std::uint32_t Crc32(std::span<const std::uint8_t> data)

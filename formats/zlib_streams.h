@@ -1,13 +1,13 @@
 #pragma once
 
+#include "formats/parsed.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
-// Whole-buffer wrappers over zlib. A problem is one line of text, empty when
-// all went well.
+// Whole-buffer wrappers over zlib. A problem from zlib keeps zlib's reason.
 
 // The level zlib and RetroArch use by default.
 inline constexpr int kDefaultDeflateLevel = 6;
@@ -19,17 +19,22 @@ enum class DeflateFormat {
 
 // Inflates in, one complete zlib stream, into exactly out: the stream must
 // fill out and end where in ends.
-[[nodiscard]] std::string InflateZlib(std::span<const std::uint8_t> in,
-                                      std::span<std::uint8_t> out);
+[[nodiscard]] Parsed<void> InflateZlib(std::span<const std::uint8_t> in,
+                                       std::span<std::uint8_t> out);
 
-// Inflates the gzip member at the start of in into out (replacing it), with
-// zlib checking the header, the CRC-32 and the length. More than limit bytes
-// of data is a problem. consumed: the member's length in bytes.
-[[nodiscard]] std::string InflateGzip(std::span<const std::uint8_t> in, std::size_t limit,
-                                      std::vector<std::uint8_t> &out, std::size_t &consumed);
+struct GzipMember
+{
+    std::vector<std::uint8_t> data;
+    std::size_t size = 0; // the member's length in bytes
+};
 
-// Appends data compressed at level; false when zlib fails.
-[[nodiscard]] bool Deflate(std::span<const std::uint8_t> data, int level, DeflateFormat format,
-                           std::vector<std::uint8_t> &out);
+// Inflates the gzip member at the start of in, with zlib checking the header,
+// the CRC-32 and the length. More than limit bytes of data is a problem.
+[[nodiscard]] Parsed<GzipMember> InflateGzip(std::span<const std::uint8_t> in, std::size_t limit);
+
+// Appends data compressed at level to out. A problem is zlib's reason, such as
+// "insufficient memory"; out then holds only what it held before.
+[[nodiscard]] Parsed<void> Deflate(std::span<const std::uint8_t> data, int level,
+                                   DeflateFormat format, std::vector<std::uint8_t> &out);
 
 std::uint32_t Crc32(std::span<const std::uint8_t> data);

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     for (int number : UsableSlots(*save))
         image[static_cast<std::size_t>(number - 1) * slot_size + size % slot_size] ^= 0x5A;
-    const std::optional<std::vector<std::uint8_t>> out = EncodeBatterySlots(*save, file, image);
+    const Parsed<std::vector<std::uint8_t>> out = EncodeBatterySlots(*save, file, image);
     FuzzCheck(out && out->size() >= size, "an edit is encoded and never shortens the file");
     FuzzCheck(SlotsKeptAtPowerOn(save->game, save->layout, *out) == kept,
               "the game keeps the same slots after the edit");

@@ -54,34 +54,33 @@ inline test_files::Bytes RamFrom(std::span<const std::uint8_t> bytes)
 inline void CheckContainer(std::vector<std::uint8_t> file, std::size_t edit_seed)
 {
     const std::vector<std::uint8_t> original = file;
-    DecodeResult decoded = DecodeFile(std::move(file));
-    const Recognition recognised = RecogniseFile(original);
-    if (!decoded.file) {
-        FuzzCheck(!decoded.problem.empty() && decoded.problem.find('\n') == std::string::npos,
+    const Parsed<DecodedFile> decoded = DecodeFile(std::move(file));
+    const Parsed<Container> recognised = RecogniseFile(original);
+    if (!decoded) {
+        FuzzCheck(!decoded.error().empty() && decoded.error().find('\n') == std::string::npos,
                   "a refused file has a one-line problem");
-        FuzzCheck(!recognised.container ? recognised.problem == decoded.problem
-                                        : recognised.container->compression != Compression::None,
+        FuzzCheck(!recognised ? recognised.error() == decoded.error()
+                              : recognised->compression != Compression::None,
                   "RecogniseFile refuses what DecodeFile refuses");
         return;
     }
-    const Container &container = decoded.file->container;
-    const std::vector<std::uint8_t> &image = decoded.file->image;
+    const Container &container = decoded->container;
+    const std::vector<std::uint8_t> &image = decoded->image;
     FuzzCheck(!container.ram ||
                   (*container.ram <= image.size() && image.size() - *container.ram >= kRamSize),
               "the RAM lies inside the image");
-    FuzzCheck(recognised.container.has_value(), "RecogniseFile takes what DecodeFile takes");
-    if (recognised.container->compression == Compression::None)
-        FuzzCheck(recognised.container->format == container.format &&
-                      recognised.container->ram == container.ram &&
-                      recognised.container->retroarch == container.retroarch,
+    FuzzCheck(recognised.has_value(), "RecogniseFile takes what DecodeFile takes");
+    if (recognised->compression == Compression::None)
+        FuzzCheck(recognised->format == container.format && recognised->ram == container.ram &&
+                      recognised->retroarch == container.retroarch,
                   "RecogniseFile finds what DecodeFile finds");
 
-    const EncodeResult unchanged = EncodeFile(container, image);
+    const Parsed<EncodedFile> unchanged = EncodeFile(container, image);
     if (container.battery && container.battery->unwritable) {
-        FuzzCheck(!unchanged.file, "a battery save the game would wipe is never written");
+        FuzzCheck(!unchanged, "a battery save the game would wipe is never written");
         return;
     }
-    FuzzCheck(unchanged.file && std::ranges::equal(unchanged.file->Bytes(), original),
+    FuzzCheck(unchanged && std::ranges::equal(unchanged->Bytes(), original),
               "an unchanged image gives the file back");
     if (image.empty())
         return;
@@ -97,24 +96,25 @@ inline void CheckContainer(std::vector<std::uint8_t> file, std::size_t edit_seed
         if (!slot || std::ranges::find(usable, *slot) == usable.end())
             edited[at] = image[at];
     }
-    const EncodeResult saved = EncodeFile(container, edited);
-    FuzzCheck(saved.file.has_value(), "an edited image encodes");
-    const auto bytes = saved.file->Bytes();
-    const DecodeResult reread = DecodeFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    const Parsed<EncodedFile> saved = EncodeFile(container, edited);
+    FuzzCheck(saved.has_value(), "an edited image encodes");
+    const auto bytes = saved->Bytes();
+    const Parsed<DecodedFile> reread =
+        DecodeFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     // An edit inside the RAM leaves the file's structure as it was; one
     // outside may change it, but never what the bytes decode to.
     if (container.ram) {
-        FuzzCheck(reread.file && reread.file->image == edited &&
-                      reread.file->container.format == container.format &&
-                      reread.file->container.compression == container.compression &&
-                      reread.file->container.ram == container.ram,
+        FuzzCheck(reread && reread->image == edited &&
+                      reread->container.format == container.format &&
+                      reread->container.compression == container.compression &&
+                      reread->container.ram == container.ram,
                   "an edit in the RAM survives writing and reading");
-    } else if (reread.file && !reread.file->container.word_swapped) {
-        FuzzCheck(reread.file->image == edited, "an edit survives writing and reading");
+    } else if (reread && !reread->container.word_swapped) {
+        FuzzCheck(reread->image == edited, "an edit survives writing and reading");
     }
 
     edited.push_back(0);
-    FuzzCheck(!EncodeFile(container, edited).file, "an image of another length is refused");
+    FuzzCheck(!EncodeFile(container, edited), "an image of another length is refused");
 }
 
 // The entry of a container fuzz target: the input taken as a file, or the

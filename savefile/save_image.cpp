@@ -96,11 +96,11 @@ bool HoldsContent(FileSystem &files, const std::string &path, std::int64_t size,
 // Decodes the file's bytes into the image; a damaged container changes nothing.
 FileResult Decode(SaveImage &image, std::vector<std::uint8_t> file)
 {
-    DecodeResult decoded = DecodeFile(std::move(file));
-    if (!decoded.file)
-        return FileResult::Refused(std::move(decoded.problem));
-    image.bytes = std::move(decoded.file->image);
-    image.container = std::move(decoded.file->container);
+    Parsed<DecodedFile> decoded = DecodeFile(std::move(file));
+    if (!decoded)
+        return FileResult::Refused(decoded.error());
+    image.bytes = std::move(decoded->image);
+    image.container = std::move(decoded->container);
     return FileResult::Ok();
 }
 
@@ -121,10 +121,10 @@ FileResult Load(SaveImage &image, FileSystem &files, std::FILE *file,
 FileResult Encode(const SaveImage &image, FileSystem &files, const std::string &path,
                   const std::optional<FileStamp> &expected)
 {
-    const EncodeResult encoded = EncodeFile(image.container, image.bytes);
-    if (!encoded.file)
-        return FileResult::Refused(encoded.problem);
-    const std::span<const std::uint8_t> bytes = encoded.file->Bytes();
+    const Parsed<EncodedFile> encoded = EncodeFile(image.container, image.bytes);
+    if (!encoded)
+        return FileResult::Refused(encoded.error());
+    const std::span<const std::uint8_t> bytes = encoded->Bytes();
     FileResult result = ReplaceFile(files, path, bytes, expected);
     if (!result.ok() || !result.version() || !image.hash_content)
         return result;

@@ -208,15 +208,16 @@ void ExpectProblems(const std::vector<BadCase> &cases)
 {
     for (const BadCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const DecodeResult decoded = DecodeFile(c.file);
-        EXPECT_FALSE(decoded.file);
-        EXPECT_NE(decoded.problem.find(c.problem), std::string::npos) << decoded.problem;
-        EXPECT_EQ(decoded.problem.find('\n'), std::string::npos);
-        const Recognition recognised = RecogniseFile(c.file);
-        if (recognised.container) {
-            EXPECT_NE(recognised.container->compression, Compression::None);
+        const Parsed<DecodedFile> decoded = DecodeFile(c.file);
+        EXPECT_FALSE(decoded);
+        const std::string problem = decoded ? "" : decoded.error();
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        EXPECT_EQ(problem.find('\n'), std::string::npos);
+        const Parsed<Container> recognised = RecogniseFile(c.file);
+        if (recognised) {
+            EXPECT_NE(recognised->compression, Compression::None);
         } else {
-            EXPECT_EQ(recognised.problem, decoded.problem);
+            EXPECT_EQ(recognised.error(), problem);
         }
     }
 }
@@ -275,15 +276,15 @@ TEST(ContainerMalformed, EveryCutIsCaught)
             SCOPED_TRACE(std::string(whole.name) + " cut to " + std::to_string(size));
             const Bytes cut(whole.file.begin(),
                             whole.file.begin() + static_cast<std::ptrdiff_t>(size));
-            DecodeResult decoded = DecodeFile(cut);
+            const Parsed<DecodedFile> decoded = DecodeFile(cut);
             if (size >= whole.always_caught_from) {
-                EXPECT_FALSE(decoded.file);
+                EXPECT_FALSE(decoded);
             }
-            if (!decoded.file)
+            if (!decoded)
                 continue;
-            const EncodeResult saved = EncodeFile(decoded.file->container, decoded.file->image);
-            ASSERT_TRUE(saved.file);
-            EXPECT_TRUE(std::ranges::equal(saved.file->Bytes(), cut));
+            const Parsed<EncodedFile> saved = EncodeFile(decoded->container, decoded->image);
+            ASSERT_TRUE(saved);
+            EXPECT_TRUE(std::ranges::equal(saved->Bytes(), cut));
         }
     }
 }

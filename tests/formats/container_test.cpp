@@ -17,22 +17,22 @@ constexpr GameMode kSf2 = GameMode::ShiningForce2;
 
 DecodedFile Decoded(Bytes file)
 {
-    DecodeResult result = DecodeFile(std::move(file));
-    if (!result.file) {
-        ADD_FAILURE() << "not decoded: " << result.problem;
+    Parsed<DecodedFile> result = DecodeFile(std::move(file));
+    if (!result) {
+        ADD_FAILURE() << "not decoded: " << result.error();
         return {};
     }
-    return std::move(*result.file);
+    return std::move(*result);
 }
 
 Bytes Encoded(const Container &container, std::span<const std::uint8_t> image)
 {
-    EncodeResult result = EncodeFile(container, image);
-    if (!result.file) {
-        ADD_FAILURE() << "not encoded: " << result.problem;
+    const Parsed<EncodedFile> result = EncodeFile(container, image);
+    if (!result) {
+        ADD_FAILURE() << "not encoded: " << result.error();
         return {};
     }
-    const auto bytes = result.file->Bytes();
+    const auto bytes = result->Bytes();
     return Bytes(bytes.begin(), bytes.end());
 }
 
@@ -163,12 +163,12 @@ TEST(Container, EachFormatSavedUnchangedIsTheSameFile)
         SCOPED_TRACE(c.name);
         const Bytes original = c.build(TestRam());
         const DecodedFile file = Decoded(original);
-        const EncodeResult saved = EncodeFile(file.container, file.image);
-        ASSERT_TRUE(saved.file) << saved.problem;
-        const auto bytes = saved.file->Bytes();
+        const Parsed<EncodedFile> saved = EncodeFile(file.container, file.image);
+        ASSERT_TRUE(saved) << saved.error();
+        const auto bytes = saved->Bytes();
         EXPECT_TRUE(std::ranges::equal(bytes, original));
         // Only a plain file in another byte order needs bytes of its own.
-        EXPECT_EQ(saved.file->Owned(), c.compression == Compression::None && c.word_swapped);
+        EXPECT_EQ(saved->Owned(), c.compression == Compression::None && c.word_swapped);
     }
 }
 
@@ -347,10 +347,10 @@ TEST(Container, UnknownFileIsItsOwnBuffer)
     EXPECT_FALSE(file.container.ram);
     EXPECT_EQ(DescribeFormat(file.container), "unknown format");
     EXPECT_EQ(FormatKey(file.container), "unknown");
-    const EncodeResult saved = EncodeFile(file.container, file.image);
-    ASSERT_TRUE(saved.file);
-    EXPECT_EQ(saved.file->Bytes().data(), buffer);
-    EXPECT_EQ(saved.file->Bytes().size(), 5000u);
+    const Parsed<EncodedFile> saved = EncodeFile(file.container, file.image);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Bytes().data(), buffer);
+    EXPECT_EQ(saved->Bytes().size(), 5000u);
 
     const DecodedFile empty = Decoded({});
     EXPECT_EQ(empty.container.format, StateFormat::Unknown);
@@ -405,9 +405,10 @@ TEST(Container, ImageOfAnotherLengthIsNotEncoded)
         longer.push_back(0);
         const std::span<const std::uint8_t> shorter(file.image.data(), file.image.size() - 1);
         for (const auto image : {std::span<const std::uint8_t>(longer), shorter}) {
-            const EncodeResult saved = EncodeFile(file.container, image);
-            EXPECT_FALSE(saved.file);
-            EXPECT_NE(saved.problem.find("the image has"), std::string::npos) << saved.problem;
+            const Parsed<EncodedFile> saved = EncodeFile(file.container, image);
+            EXPECT_FALSE(saved);
+            const std::string problem = saved ? "" : saved.error();
+            EXPECT_NE(problem.find("the image has"), std::string::npos) << problem;
         }
     }
 }
@@ -417,9 +418,9 @@ TEST(Container, HandMadeContainerWritesTheImageAsItStands)
     const Bytes image = Filler(100, 48);
     Container by_hand;
     by_hand.word_swapped = true;
-    const EncodeResult saved = EncodeFile(by_hand, image);
-    ASSERT_TRUE(saved.file);
-    EXPECT_EQ(saved.file->Bytes().data(), image.data());
+    const Parsed<EncodedFile> saved = EncodeFile(by_hand, image);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Bytes().data(), image.data());
 }
 
 TEST(Container, RecogniseFileReadsAPlainFileInPlace)
@@ -427,18 +428,18 @@ TEST(Container, RecogniseFileReadsAPlainFileInPlace)
     for (const FormatCase &c : kFormats) {
         SCOPED_TRACE(c.name);
         const Bytes bytes = c.build(TestRam());
-        const Recognition recognised = RecogniseFile(bytes);
-        ASSERT_TRUE(recognised.container) << recognised.problem;
-        EXPECT_EQ(recognised.container->compression, c.compression);
+        const Parsed<Container> recognised = RecogniseFile(bytes);
+        ASSERT_TRUE(recognised) << recognised.error();
+        EXPECT_EQ(recognised->compression, c.compression);
         if (c.compression != Compression::None) {
-            EXPECT_EQ(recognised.container->format, StateFormat::Unknown);
+            EXPECT_EQ(recognised->format, StateFormat::Unknown);
             continue;
         }
         const DecodedFile file = Decoded(bytes);
-        EXPECT_EQ(recognised.container->format, file.container.format);
-        EXPECT_EQ(recognised.container->retroarch, file.container.retroarch);
-        EXPECT_EQ(recognised.container->ram, file.container.ram);
-        EXPECT_EQ(recognised.container->word_swapped, file.container.word_swapped);
+        EXPECT_EQ(recognised->format, file.container.format);
+        EXPECT_EQ(recognised->retroarch, file.container.retroarch);
+        EXPECT_EQ(recognised->ram, file.container.ram);
+        EXPECT_EQ(recognised->word_swapped, file.container.word_swapped);
     }
 }
 

@@ -116,8 +116,8 @@ TEST(DesktopEntryTest, TheFileTypeIsWellFormedXml)
 }
 
 // The type as a desktop sees it once the shared MIME database holds it: known
-// by extension, by the "GST" a Gens-style state starts with under any name,
-// and shown with the program's icon.
+// by extension, by the first bytes of each state format and of RetroArch's
+// wrappers under any name, and shown with the program's icon.
 TEST(DesktopEntryTest, TheFileTypeIsKnownByNameAndByContent)
 {
     if (!Available("update-mime-database"))
@@ -148,6 +148,21 @@ TEST(DesktopEntryTest, TheFileTypeIsKnownByNameAndByContent)
     const Case cases[] = {
         {"state.bin", std::string("GST\x40\xE0", 5) + std::string(64, '\0'),
          "application/x-genesis-save-state"},
+        {"kgen.bin", std::string("KSS\x01", 4) + std::string(64, '\0'),
+         "application/x-genesis-save-state"},
+        {"genplus.bin", "GENPLUS-GX 1.7.6" + std::string(64, '\0'),
+         "application/x-genesis-save-state"},
+        {"blastem.bin", std::string("BLSTSZ\x01\x07", 8) + std::string(64, '\0'),
+         "application/x-genesis-save-state"},
+        {"picodrive.bin", "PicoSEXT" + std::string(64, '\0'), "application/x-genesis-save-state"},
+        {"mednafen.bin", "MDFNSVST" + std::string(64, '\0'), "application/x-genesis-save-state"},
+        {"retroarch.bin", "RASTATE\x01" + std::string(64, '\0'),
+         "application/x-genesis-save-state"},
+        {"retroarch-rzip.bin", "#RZIPv\x01#" + std::string(64, '\0'),
+         "application/x-genesis-save-state"},
+        // A gzip-compressed state is not told from any other gzip file.
+        {"packed.bin", std::string("\x1F\x8B\x08\0", 4) + std::string(64, '\0'),
+         "application/gzip"},
         {"slot.gs3", std::string(64, '\x11'), "application/x-genesis-save-state"},
         {"slot.KES", std::string(64, '\x11'), "application/x-genesis-save-state"},
         {"other.bin", std::string("GS\x01T", 4) + std::string(64, '\0'),

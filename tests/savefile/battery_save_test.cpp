@@ -283,7 +283,7 @@ TEST(BatterySaveTest, EditsInSlot2ReachTheFileWithItsChecksumAndNothingElse)
                 ASSERT_TRUE(WriteCaravanCount(editor.image, editor.roster, game, 3));
             }
 
-            const std::optional<std::vector<std::uint8_t>> out =
+            const Parsed<std::vector<std::uint8_t>> out =
                 EncodeBatterySlots(*save, file, editor.image.bytes);
             ASSERT_TRUE(out);
             EXPECT_EQ(out->size(), file.size());
@@ -331,7 +331,7 @@ TEST(BatterySaveTest, AnEditPastTheEndOfATrimmedFileGrowsItWithFiller)
     ASSERT_TRUE(save);
     std::vector<std::uint8_t> image = DecodeBatterySlots(*save, file);
     image[2 * 4016 - 1] = 0x5A;
-    const std::optional<std::vector<std::uint8_t>> out = EncodeBatterySlots(*save, file, image);
+    const Parsed<std::vector<std::uint8_t>> out = EncodeBatterySlots(*save, file, image);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->size(), last - 0x200000 + 1);
     const BatteryRam after = FromFile(*out, layout);
@@ -405,8 +405,7 @@ TEST(BatterySaveTest, DamagedDataIsTreatedAsTheGameTreatsItAndNeverWritten)
 
             // Bytes written into every slot reach the file only in usable ones.
             std::ranges::fill(image, 0x42);
-            const std::optional<std::vector<std::uint8_t>> out =
-                EncodeBatterySlots(*save, file, image);
+            const Parsed<std::vector<std::uint8_t>> out = EncodeBatterySlots(*save, file, image);
             if (row.unwritable) {
                 EXPECT_FALSE(out);
                 EXPECT_EQ(kept, std::vector<bool>(ram.slots.size(), false));

@@ -22,9 +22,9 @@ using test_files::Bytes;
 // The places the search gives in the image decoded whole, one after another.
 std::vector<std::size_t> PlacesInImage(const Bytes &file, std::string_view name)
 {
-    const DecodeResult decoded = DecodeFile(file);
-    EXPECT_TRUE(decoded.file) << decoded.problem;
-    const Bytes &image = decoded.file->image;
+    const Parsed<DecodedFile> decoded = DecodeFile(file);
+    EXPECT_TRUE(decoded) << decoded.error();
+    const Bytes &image = decoded->image;
     std::vector<std::size_t> places;
     for (auto hit = FindName(image, name, 0); hit; hit = FindName(image, name, *hit + 2))
         places.push_back(*hit);

@@ -32,8 +32,8 @@ Bytes RealFile(std::string_view name)
 // The decoded content of a file, as the editor would load it.
 Bytes Decoded(const Bytes &file)
 {
-    DecodeResult decoded = DecodeFile(file);
-    return decoded.file ? decoded.file->image : Bytes{};
+    const Parsed<DecodedFile> decoded = DecodeFile(file);
+    return decoded ? decoded->image : Bytes{};
 }
 
 // A file opened in a folder of its own, its roster located as after Open.
@@ -126,8 +126,7 @@ TEST(FormatsSession, EditsReachOnlyTheirBytesOfTheDecodedFile)
         ASSERT_TRUE(file.Save().ok());
 
         const Bytes written = file.OnDisk();
-        EXPECT_EQ(DecodeFile(written).file->container.compression,
-                  session.image.container.compression);
+        EXPECT_EQ(DecodeFile(written)->container.compression, session.image.container.compression);
         OpenedFile again(written, c.file_name, c.game);
         EXPECT_EQ(again.session.image.bytes, expected);
         EXPECT_EQ(ReadField(c.game, again.Record(1), Field::level), 42u);
