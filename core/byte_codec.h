@@ -77,11 +77,6 @@ inline void AppendBe(std::vector<std::uint8_t> &out, std::uint64_t value, int si
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-inline void AppendLe32(std::vector<std::uint8_t> &out, std::uint32_t value)
-{
-    AppendLe(out, value, 4);
-}
-
 // True when bytes begin with the characters of magic.
 constexpr bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view magic)
 {

@@ -98,7 +98,7 @@ Parsed<std::vector<std::uint8_t>> EncodeGzip(std::span<const std::uint8_t> origi
         original.begin(), original.begin() + static_cast<std::ptrdiff_t>(layout.header_size));
     if (Parsed<void> deflated = Deflate(data, layout.level, DeflateFormat::Raw, out); !deflated)
         return Problem{deflated.error()};
-    AppendLe32(out, Crc32(data));
-    AppendLe32(out, static_cast<std::uint32_t>(data.size())); // ISIZE: the length modulo 2^32
+    AppendLe(out, Crc32(data), 4);
+    AppendLe(out, data.size(), 4); // ISIZE: the length modulo 2^32
     return out;
 }

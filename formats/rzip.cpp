@@ -93,14 +93,13 @@ Parsed<std::vector<std::uint8_t>> EncodeRzip(std::span<const std::uint8_t> origi
                        original.begin() + layout.chunk_starts[index + 1]);
         } else {
             const std::size_t field = out.size();
-            AppendLe32(out, 0);
+            AppendLe(out, 0, 4);
             const Parsed<void> deflated =
                 Deflate(new_data, kDefaultDeflateLevel, DeflateFormat::Zlib, out);
             if (!deflated)
                 return Problem{deflated.error()};
             const auto compressed = static_cast<std::uint32_t>(out.size() - field - 4);
-            for (std::size_t i = 0; i < 4; ++i)
-                out[field + i] = static_cast<std::uint8_t>(compressed >> (8 * i));
+            WriteLe32(std::span(out).subspan(field).first<4>(), compressed);
         }
         begin += length;
     }

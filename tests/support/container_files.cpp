@@ -92,8 +92,7 @@ std::vector<Section> BlastEmSections(const Bytes &ram)
             BlastEmRam(ram),       {11, sound_ram}};
 }
 
-Bytes BlastEmState(const std::vector<Section> &sections, bool ident,
-                          std::size_t padding)
+Bytes BlastEmState(const std::vector<Section> &sections, bool ident, std::size_t padding)
 {
     Bytes file;
     if (ident)
@@ -115,8 +114,7 @@ std::vector<Chunk> PicoDriveChunks(const Bytes &ram)
             {10, Filler(0x70, 23)}};
 }
 
-Bytes PicoDriveState(const std::vector<Chunk> &chunks, bool end_marker,
-                            std::size_t padding)
+Bytes PicoDriveState(const std::vector<Chunk> &chunks, bool end_marker, std::size_t padding)
 {
     Bytes file;
     Put(file, "PicoSEXT");
@@ -140,7 +138,7 @@ std::vector<MednafenSection> MednafenSections(const Bytes &ram)
 }
 
 Bytes MednafenState(const std::vector<MednafenSection> &sections, std::uint32_t width,
-                           std::uint32_t height)
+                    std::uint32_t height)
 {
     Bytes file;
     Put(file, "MDFNSVST");

@@ -24,8 +24,7 @@ std::vector<std::uint8_t> Unmarked(std::vector<std::uint8_t> bytes)
     return bytes;
 }
 
-std::vector<std::uint8_t> Sf2Image(std::size_t size,
-                                          std::size_t base)
+std::vector<std::uint8_t> Sf2Image(std::size_t size, std::size_t base)
 {
     std::vector<std::uint8_t> bytes = GensHeader(size);
     constexpr std::string_view kNames[] = {"BOWIE", "SARAH", "CHESTER", "JAHA", "KAZIN", "SLADE"};
@@ -41,8 +40,7 @@ std::vector<std::uint8_t> Sf2Image(std::size_t size,
     return bytes;
 }
 
-std::vector<std::uint8_t> SfImage(std::size_t size,
-                                         std::size_t base)
+std::vector<std::uint8_t> SfImage(std::size_t size, std::size_t base)
 {
     std::vector<std::uint8_t> bytes = GensHeader(size);
     constexpr std::string_view kNames[] = {"Max", "Lowe", "Ken", "Luke", "Tao"};
