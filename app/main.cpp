@@ -19,6 +19,8 @@
 #include <system_error>
 #include <vector>
 
+using namespace tavrel;
+
 namespace {
 
 constexpr const char *kUsage =

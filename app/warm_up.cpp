@@ -8,6 +8,8 @@
 
 #include <system_error>
 
+namespace tavrel {
+
 namespace {
 
 template <typename Work> std::jthread Start(Work work)
@@ -34,3 +36,5 @@ std::jthread WarmUpImagePlugins()
 {
     return Start([] { QImageReader::supportedImageFormats(); });
 }
+
+} // namespace tavrel

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+namespace tavrel {
+
 // Start-up work that Qt would otherwise do on the main thread the first time
 // the window needs it, started early on a second thread. Each returns an
 // empty thread where there is nothing to do or no thread can be started;
@@ -17,3 +19,5 @@ std::jthread WarmUpFonts();
 // every plugin whether it reads a file). Start it once the QApplication
 // exists; Qt's plugin loader makes the window wait for it if need be.
 std::jthread WarmUpImagePlugins();
+
+} // namespace tavrel

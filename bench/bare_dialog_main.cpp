@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+using namespace tavrel;
+
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <random>
 
+namespace tavrel {
+
 namespace {
 
 using namespace test_files;
@@ -153,3 +155,5 @@ BENCHMARK_CAPTURE(BM_OpenSave, gzip_one_edit, Compression::Gzip, Edits::One)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace tavrel

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace tavrel;
+
 namespace {
 
 class StderrMessenger : public Messenger

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 constexpr std::string_view kName = "BOWIE";
@@ -76,3 +78,5 @@ BENCHMARK(BM_FindName)->Arg(kGensState)->Arg(kLarge)->UseManualTime();
 BENCHMARK(BM_Memmem)->Arg(kGensState)->Arg(kLarge);
 
 } // namespace
+
+} // namespace tavrel

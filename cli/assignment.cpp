@@ -5,6 +5,8 @@
 #include "core/character_record.h"
 #include "core/name_tables.h"
 
+namespace tavrel {
+
 namespace {
 
 struct SlotKey
@@ -263,3 +265,5 @@ bool ApplyAssignment(Session &save, int character, const Assignment &assignment,
     const auto record = RecordSpan(save.image, save.roster, save.game, character);
     return std::visit(Applier(save, *record, problem), assignment);
 }
+
+} // namespace tavrel

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <variant>
 
+namespace tavrel {
+
 struct Session;
 
 // One FIELD=VALUE of the set command, with its value already turned into the
@@ -67,3 +69,5 @@ std::optional<Assignment> ParseAssignment(std::string_view text, GameMode game,
 // outside the file.
 bool ApplyAssignment(Session &save, int character, const Assignment &assignment,
                      std::string &problem);
+
+} // namespace tavrel

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <filesystem>
 
+namespace tavrel {
+
 namespace {
 
 std::string FolderOf(const std::string &path)
@@ -73,3 +75,5 @@ std::vector<FileResult> BatchedFileSystem::Commit()
     renames_.clear();
     return done;
 }
+
+} // namespace tavrel

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 // The disk steps of many WriteImage calls, batched over another file system.
 // Temporary files are written without waiting for the disk and their renames
 // are held back until Commit, which flushes all of them at once, renames them
@@ -51,3 +53,5 @@ private:
     std::set<std::FILE *> temps_; // open temporary files
     std::vector<HeldRename> renames_;
 };
+
+} // namespace tavrel

@@ -6,6 +6,8 @@
 #include <cassert>
 #include <cstdio>
 
+namespace tavrel {
+
 std::vector<ByteChange> ChangedBytes(std::span<const std::uint8_t> before,
                                      std::span<const std::uint8_t> after)
 {
@@ -46,3 +48,5 @@ std::string FormatByteChange(const ByteChange &change)
     std::snprintf(bytes, sizeof bytes, "%02X -> %02X", change.before, change.after);
     return Hex(change.offset) + ": " + bytes;
 }
+
+} // namespace tavrel

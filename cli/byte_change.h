@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 // One byte that an edit changed, at its offset in the file.
 struct ByteChange
 {
@@ -40,3 +42,5 @@ private:
 
 // "10C84: 00 -> 03"
 std::string FormatByteChange(const ByteChange &change);
+
+} // namespace tavrel

@@ -8,6 +8,8 @@
 #include "savefile/messenger.h"
 #include "savefile/save_image.h"
 
+namespace tavrel {
+
 int RunFind(const std::string &file, const std::string &name, Messenger &messenger,
             std::ostream &out)
 {
@@ -26,3 +28,5 @@ int RunFind(const std::string &file, const std::string &name, Messenger &messeng
     }
     return kExitOk;
 }
+
+} // namespace tavrel

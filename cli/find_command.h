@@ -3,6 +3,8 @@
 #include <ostream>
 #include <string>
 
+namespace tavrel {
+
 class Messenger;
 
 // Prints, in hexadecimal, every position where the name search stops: the
@@ -10,3 +12,5 @@ class Messenger;
 // and then Continue visit them.
 int RunFind(const std::string &file, const std::string &name, Messenger &messenger,
             std::ostream &out);
+
+} // namespace tavrel

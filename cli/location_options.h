@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace tavrel {
+
 // How a command finds the roster of the files it is given.
 struct LocationOptions
 {
@@ -16,3 +18,5 @@ struct LocationOptions
     std::optional<std::string> name;     // --name: search for this name, no table
     std::optional<int> slot;             // --slot: this slot of a battery save, from 1
 };
+
+} // namespace tavrel

@@ -21,6 +21,8 @@
 #include <optional>
 #include <string>
 
+using namespace tavrel;
+
 namespace {
 
 // Everything the command line can ask for; only one subcommand runs.

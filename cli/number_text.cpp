@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+namespace tavrel {
+
 namespace {
 
 bool HasHexPrefix(std::string_view text)
@@ -43,3 +45,5 @@ std::string Hex(std::uint64_t value)
         c = static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
     return hex;
 }
+
+} // namespace tavrel

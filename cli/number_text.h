@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavrel {
+
 // Numbers as the command line takes and shows them. The whole text must be
 // the number: no sign, no spaces, nothing after the digits.
 
@@ -16,3 +18,5 @@ std::optional<std::uint64_t> ParseHexOffset(std::string_view text);
 
 // Upper-case hexadecimal without prefix or leading zeros, like "%X".
 std::string Hex(std::uint64_t value);
+
+} // namespace tavrel

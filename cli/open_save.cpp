@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace tavrel {
+
 namespace {
 
 std::string Quoted(std::string_view text)
@@ -162,3 +164,5 @@ FileResult WriteSave(const Session &save, Messenger &messenger, FileSystem &file
     ReasonMessenger told(messenger);
     return told.Tell(WriteImage(save.image, told, *save.image.path, files, loaded));
 }
+
+} // namespace tavrel

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace tavrel {
+
 class FileSystem;
 class Messenger;
 struct ProgramSettings;
@@ -36,3 +38,5 @@ bool MayWrite(Session &save, bool force, Messenger &messenger);
 // atomic write on `files`, provided the file is still the version that was
 // loaded; the failure (the file untouched) is told to the messenger.
 FileResult WriteSave(const Session &save, Messenger &messenger, FileSystem &files);
+
+} // namespace tavrel

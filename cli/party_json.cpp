@@ -4,6 +4,8 @@
 #include "cli/party_report.h"
 #include "core/name_tables.h"
 
+namespace tavrel {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -107,3 +109,5 @@ Json PartyJson(const PartyReport &party)
         json["caravan"] = CaravanJson(party);
     return json;
 }
+
+} // namespace tavrel

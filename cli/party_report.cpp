@@ -2,6 +2,8 @@
 
 #include "cli/open_save.h"
 
+namespace tavrel {
+
 namespace {
 
 CharacterReport ReadCharacter(GameMode game, std::span<const std::uint8_t> record, int index)
@@ -54,3 +56,5 @@ PartyReport ReadParty(Session &save)
         party.caravan.assign(caravan->begin(), caravan->end());
     return party;
 }
+
+} // namespace tavrel

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 struct Session;
 
 // One record as show prints it, decoded by the engine's codecs.
@@ -55,3 +57,5 @@ struct PartyReport
 };
 
 PartyReport ReadParty(Session &save);
+
+} // namespace tavrel

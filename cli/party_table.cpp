@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace tavrel {
+
 namespace {
 
 using Align = TextTable::Align;
@@ -159,3 +161,5 @@ void WritePartyTable(const PartyReport &party, std::ostream &out)
     if (party.caravan_count && !party.caravan.empty())
         WriteCaravan(party, out);
 }
+
+} // namespace tavrel

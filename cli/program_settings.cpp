@@ -7,6 +7,8 @@
 
 #include <system_error>
 
+namespace tavrel {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -60,3 +62,5 @@ ProgramSettings ReadProgramSettings(const fs::path &program_directory)
     ReadOffsetsFile(SettingsFilePath(folder, kOffsetsFileName), settings.offsets);
     return settings;
 }
+
+} // namespace tavrel

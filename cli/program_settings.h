@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+namespace tavrel {
+
 // What the command line takes from the editor's files, wherever the editor
 // keeps them for this program directory (settings/settings_location.h): the
 // game it starts in, the name it searches for and the offset table. The files
@@ -22,3 +24,5 @@ struct ProgramSettings
 std::filesystem::path ProgramDirectory(const char *argv0);
 
 ProgramSettings ReadProgramSettings(const std::filesystem::path &program_directory);
+
+} // namespace tavrel

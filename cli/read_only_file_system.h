@@ -3,6 +3,8 @@
 #include "io/file_system_wrapper.h"
 #include "io/real_file_system.h"
 
+namespace tavrel {
+
 // Loads without asking for write access, so that commands which only read a
 // save state work on read-only files too. Like every load it opens regular
 // files only: a pipe, a folder or a device is refused, never waited on.
@@ -16,3 +18,5 @@ public:
 
     std::FILE *OpenForUpdate(const std::string &path) override;
 };
+
+} // namespace tavrel

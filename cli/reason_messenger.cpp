@@ -1,5 +1,7 @@
 #include "cli/reason_messenger.h"
 
+namespace tavrel {
+
 std::string WithReason(std::string text, const FileResult &result)
 {
     if (result.error() != 0)
@@ -31,3 +33,5 @@ FileResult ReasonMessenger::Tell(FileResult result)
     text_.clear();
     return result;
 }
+
+} // namespace tavrel

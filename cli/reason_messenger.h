@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace tavrel {
+
 // The text with the system's reason for the result after it, when there is
 // one: the engine's own texts already say what else went wrong.
 std::string WithReason(std::string text, const FileResult &result);
@@ -34,3 +36,5 @@ private:
     std::string text_;
     std::string caption_;
 };
+
+} // namespace tavrel

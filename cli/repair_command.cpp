@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 
+namespace tavrel {
+
 namespace {
 
 struct RepairCounts
@@ -249,3 +251,5 @@ int RunRepair(const RepairRequest &request, const ProgramSettings &settings, Mes
     all_done = Flush(batch, messenger, out) && all_done;
     return all_done ? kExitOk : kExitFileFailed;
 }
+
+} // namespace tavrel

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavrel {
+
 class FileSystem;
 class Messenger;
 struct ProgramSettings;
@@ -46,3 +48,5 @@ struct RepairRequest
 // all.
 int RunRepair(const RepairRequest &request, const ProgramSettings &settings, Messenger &messenger,
               std::ostream &out, FileSystem &disk);
+
+} // namespace tavrel

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 bool AllDigits(std::string_view text)
@@ -136,3 +138,5 @@ int RunSet(const SetRequest &request, const ProgramSettings &settings, Messenger
         << " changed\n";
     return kExitOk;
 }
+
+} // namespace tavrel

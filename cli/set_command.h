@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 class FileSystem;
 class Messenger;
 struct ProgramSettings;
@@ -28,3 +30,5 @@ struct SetRequest
 // game and the file is still the one that was read.
 int RunSet(const SetRequest &request, const ProgramSettings &settings, Messenger &messenger,
            std::ostream &out, FileSystem &files);
+
+} // namespace tavrel

@@ -7,6 +7,8 @@
 #include "cli/party_table.h"
 #include "cli/read_only_file_system.h"
 
+namespace tavrel {
+
 int RunShow(const ShowRequest &request, const ProgramSettings &settings, Messenger &messenger,
             std::ostream &out)
 {
@@ -22,3 +24,5 @@ int RunShow(const ShowRequest &request, const ProgramSettings &settings, Messeng
         WritePartyTable(party, out);
     return kExitOk;
 }
+
+} // namespace tavrel

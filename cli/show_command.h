@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+namespace tavrel {
+
 class Messenger;
 struct ProgramSettings;
 
@@ -18,3 +20,5 @@ struct ShowRequest
 // Prints the located party as a table or as JSON; the file is only read.
 int RunShow(const ShowRequest &request, const ProgramSettings &settings, Messenger &messenger,
             std::ostream &out);
+
+} // namespace tavrel

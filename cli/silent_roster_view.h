@@ -2,6 +2,8 @@
 
 #include "savefile/roster_view.h"
 
+namespace tavrel {
+
 // The command line has no panels to refresh when a roster is located.
 class SilentRosterView : public RosterView
 {
@@ -10,3 +12,5 @@ public:
     void FillCharacterList(int) override {}
     void ShowCaravan(int) override {}
 };
+
+} // namespace tavrel

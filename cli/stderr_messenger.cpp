@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace tavrel {
+
 void StderrMessenger::ShowMessage(std::string_view text, std::string_view)
 {
     std::fprintf(stderr, "tavrel-cli: %.*s\n", static_cast<int>(text.size()), text.data());
@@ -18,3 +20,5 @@ bool StderrMessenger::AskYesNo(std::string_view text, std::string_view caption)
     ShowMessage(text, caption);
     return false;
 }
+
+} // namespace tavrel

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+namespace tavrel {
+
 StdoutBuffer::StdoutBuffer()
 {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
@@ -36,3 +38,5 @@ bool StdoutBuffer::Drain()
     setp(buffer_.data(), buffer_.data() + buffer_.size());
     return error_ == 0;
 }
+
+} // namespace tavrel

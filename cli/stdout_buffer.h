@@ -3,6 +3,8 @@
 #include <array>
 #include <streambuf>
 
+namespace tavrel {
+
 // Standard output through a buffer of our own that keeps the reason of the
 // first write that failed, so that a full disk or a closed pipe behind the
 // output can be told with it. Installed into std::cout for the program's run.
@@ -25,3 +27,5 @@ private:
     std::array<char, 1 << 16> buffer_;
     int error_ = 0;
 };
+
+} // namespace tavrel

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+namespace tavrel {
+
 TextTable::TextTable(std::vector<Column> columns)
     : columns_(std::move(columns))
 {
@@ -44,3 +46,5 @@ void TextTable::WriteLine(std::ostream &out, const std::vector<std::string> &cel
     line.erase(line.find_last_not_of(' ') + 1);
     out << line << '\n';
 }
+
+} // namespace tavrel

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 // Columns padded to their widest cell, two spaces apart, no trailing blanks.
 class TextTable
 {
@@ -28,3 +30,5 @@ private:
     std::vector<Column> columns_;
     std::vector<std::vector<std::string>> rows_;
 };
+
+} // namespace tavrel

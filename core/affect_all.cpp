@@ -3,6 +3,8 @@
 #include "core/character_record.h"
 #include "core/record_layout.h"
 
+namespace tavrel {
+
 namespace {
 
 // Runs repair on each of the 30 records, or on none when the span is short.
@@ -73,3 +75,5 @@ bool ApplyRepair(Repair repair, GameMode game, std::span<std::uint8_t> roster)
     }
     return ApplyAllRepairs(game, roster);
 }
+
+} // namespace tavrel

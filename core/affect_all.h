@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+namespace tavrel {
+
 // Batch repairs of every record of a roster, including those of characters who
 // have not joined. The roster span starts at the roster base and is read in the
 // given game's layout; bytes after the 30th record are not touched. A span too
@@ -29,3 +31,5 @@ enum class Repair { Heal, Prepare, Fix, All };
 
 // Runs one of the repairs above.
 bool ApplyRepair(Repair repair, GameMode game, std::span<std::uint8_t> roster);
+
+} // namespace tavrel

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavrel {
+
 // Multi-byte numbers, all unsigned. The game's save data stores them high
 // byte first; writers keep the low 16 or 24 bits of the value.
 
@@ -88,3 +90,5 @@ constexpr bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view 
     }
     return true;
 }
+
+} // namespace tavrel

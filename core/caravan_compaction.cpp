@@ -3,6 +3,8 @@
 #include "core/game_mode.h"
 #include "core/record_layout.h"
 
+namespace tavrel {
+
 namespace {
 
 const auto kEmpty = static_cast<std::uint8_t>(EmptyItemCode(GameMode::ShiningForce2));
@@ -27,3 +29,5 @@ std::size_t CompactCaravan(std::span<std::uint8_t> list, std::uint8_t &count, st
     }
     return position;
 }
+
+} // namespace tavrel

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tavrel {
+
 namespace {
 
 std::uint8_t Bit(bool on, std::uint8_t bit)
@@ -98,3 +100,5 @@ void WriteSpellSlot(GameMode game, std::span<std::uint8_t> record, int slot,
     }
     a = static_cast<std::uint8_t>((static_cast<unsigned>(level) & 3u) << kSpellLevelShift | c);
 }
+
+} // namespace tavrel

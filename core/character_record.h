@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavrel {
+
 // Reads and writes one CharacterRecord in place. A record argument spans the
 // whole record of its game (ProfileFor(game).record_size bytes); the caller
 // checks that it lies inside the image.
@@ -56,3 +58,5 @@ SpellSlot ReadSpellSlot(GameMode game, std::span<const std::uint8_t> record, int
 // with no selection) the slot keeps its byte.
 void WriteSpellSlot(GameMode game, std::span<std::uint8_t> record, int slot,
                     std::optional<int> code, int level);
+
+} // namespace tavrel

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace tavrel {
+
 // The game being edited. The numbers are stored in the offsets file and the
 // settings, so they never change.
 enum class GameMode : int {
@@ -61,3 +63,5 @@ constexpr std::string_view GameName(GameMode game)
 {
     return GameName(static_cast<int>(game));
 }
+
+} // namespace tavrel

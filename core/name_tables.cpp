@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+namespace tavrel {
+
 namespace {
 
 // Entries are the games' own texts, letter for letter, with their typos and
@@ -152,3 +154,5 @@ std::optional<std::string_view> NameForCode(std::span<const std::string_view> ta
         return std::nullopt;
     return table[static_cast<std::size_t>(code)];
 }
+
+} // namespace tavrel

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+namespace tavrel {
+
 // The texts behind the codes of a record, per game. A text's position in its
 // table is the code the record stores; a code past the end has no name.
 struct NameTables
@@ -29,3 +31,5 @@ std::optional<int> CodeForName(std::span<const std::string_view> table, std::str
 
 // nullopt for a code outside the table.
 std::optional<std::string_view> NameForCode(std::span<const std::string_view> table, int code);
+
+} // namespace tavrel

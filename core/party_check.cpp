@@ -4,6 +4,8 @@
 #include "core/name_tables.h"
 #include "core/record_layout.h"
 
+namespace tavrel {
+
 // Random bytes: one record passes the name and class checks with a chance of
 // (191/256)^7 * 192/256 * 1/8, about 1 in 80 (1 in 16,000 in Shining Force,
 // whose spell bytes must name a spell too); all 30 must, and record 0 must
@@ -147,3 +149,5 @@ std::string DescribePartyFault(GameMode game, const PartyCheck &check)
     }
     return {};
 }
+
+} // namespace tavrel

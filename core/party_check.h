@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+namespace tavrel {
+
 // Whether the bytes at a roster base look like the party of a game, so that a
 // batch write never lands in another game's state or beside the real roster.
 //
@@ -47,3 +49,5 @@ bool LooksLikeParty(GameMode game, std::span<const std::uint8_t> roster);
 // Why the check failed, as a clause to follow "not a <game> party: ", e.g.
 // "record 4's name is not text padded with zeros". Empty for a passed check.
 std::string DescribePartyFault(GameMode game, const PartyCheck &check);
+
+} // namespace tavrel

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+namespace tavrel {
+
 // Byte map of one CharacterRecord. Offsets are within the record; multi-byte
 // numbers are unsigned and big-endian.
 //
@@ -214,3 +216,5 @@ constexpr std::size_t RosterSize(GameMode game)
 {
     return static_cast<std::size_t>(kRosterCount) * ProfileFor(game).record_size;
 }
+
+} // namespace tavrel

@@ -4,6 +4,8 @@
 #include <array>
 #include <numeric>
 
+namespace tavrel {
+
 namespace {
 
 constexpr std::uint32_t kCartridgeBase = 0x200000;
@@ -342,3 +344,5 @@ std::vector<bool> SlotsKeptAtPowerOn(GameMode game, BatteryLayout layout,
         kept.push_back(sound && ReadSlotState(map, slot, file, layout).Usable());
     return kept;
 }
+
+} // namespace tavrel

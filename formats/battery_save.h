@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavrel {
+
 // Battery saves: the cartridge's save RAM as emulators store it. Both games
 // keep 8 KiB of it on the odd cartridge addresses $200001, $200003 ... $203FFF.
 //
@@ -146,3 +148,5 @@ std::uint8_t SlotChecksum(std::span<const std::uint8_t> slot);
 // holds.
 std::vector<bool> SlotsKeptAtPowerOn(GameMode game, BatteryLayout layout,
                                      std::span<const std::uint8_t> file);
+
+} // namespace tavrel

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace tavrel {
+
 namespace {
 
 // A compression's own decoder, giving its data and layout, as a row's.
@@ -68,3 +70,5 @@ const CompressionRow &CompressionOf(std::span<const std::uint8_t> file)
     });
     return row != kCompressions.end() ? *row : kCompressions.front();
 }
+
+} // namespace tavrel

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+namespace tavrel {
+
 // What writing a compressed file back needs besides its bytes and data.
 using CompressedLayout = std::variant<std::monostate, GzipLayout, RzipLayout>;
 
@@ -43,3 +45,5 @@ const CompressionRow &RowOf(Compression compression);
 
 // The row of the compression the file's first bytes name; None's when none.
 const CompressionRow &CompressionOf(std::span<const std::uint8_t> file);
+
+} // namespace tavrel

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace tavrel {
+
 // Kept for EncodeFile. An uncompressed file keeps only its layout; a
 // compressed one its bytes and a copy of its decoded bytes, which tells which
 // bytes an edit changed (about twice the decoded size in all). A battery save
@@ -236,3 +238,5 @@ std::optional<std::size_t> RosterInRam(const Container &container, GameMode game
         return std::nullopt;
     return *container.ram + (game == GameMode::ShiningForce ? 0x9C92 : 0xE800);
 }
+
+} // namespace tavrel

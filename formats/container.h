@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+namespace tavrel {
+
 // How the bytes of a save state file become the image the editor edits, and
 // back.
 //
@@ -147,3 +149,5 @@ std::string_view CompressionKey(Compression compression);
 // game, the roster of the first slot the game would load. The caller still
 // checks that the records fit.
 std::optional<std::size_t> RosterInRam(const Container &container, GameMode game);
+
+} // namespace tavrel

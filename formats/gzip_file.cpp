@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace tavrel {
+
 namespace {
 
 constexpr std::size_t kFixedHeaderSize = 10;
@@ -102,3 +104,5 @@ Parsed<std::vector<std::uint8_t>> EncodeGzip(std::span<const std::uint8_t> origi
     AppendLe(out, data.size(), 4); // ISIZE: the length modulo 2^32
     return out;
 }
+
+} // namespace tavrel

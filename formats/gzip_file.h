@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+namespace tavrel {
+
 // A gzip file of one member (RFC 1952), as PicoDrive and Mednafen write their
 // states: a header of 10 bytes and optional fields, deflate data, then the
 // CRC-32 and length of the data.
@@ -34,3 +36,5 @@ bool IsGzip(std::span<const std::uint8_t> file);
 [[nodiscard]] Parsed<std::vector<std::uint8_t>> EncodeGzip(std::span<const std::uint8_t> original,
                                                            const GzipLayout &layout,
                                                            std::span<const std::uint8_t> data);
+
+} // namespace tavrel

@@ -5,6 +5,8 @@
 #include <utility>
 #include <variant>
 
+namespace tavrel {
+
 // What reading or writing a format gives: the value, or one line saying why
 // there is none, such as "rzip chunk 3: bad zlib stream (incorrect data
 // check)". Shaped like std::expected<T, std::string>, with Problem in the
@@ -68,3 +70,5 @@ public:
 private:
     std::optional<Problem> problem_;
 };
+
+} // namespace tavrel

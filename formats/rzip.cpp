@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace tavrel {
+
 namespace {
 
 constexpr std::string_view kMagic{"#RZIPv\x01#", 8};
@@ -107,3 +109,5 @@ Parsed<std::vector<std::uint8_t>> EncodeRzip(std::span<const std::uint8_t> origi
         return Problem{std::string(kDataDoesNotFit)};
     return out;
 }
+
+} // namespace tavrel

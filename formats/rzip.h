@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+namespace tavrel {
+
 // RetroArch's rzip: a 20-byte header ("#RZIPv", the number 1, "#", the chunk
 // size as a little-endian u32, the total size as a little-endian u64), then
 // per chunk its compressed length (little-endian u32) and one complete zlib
@@ -38,3 +40,5 @@ bool IsRzip(std::span<const std::uint8_t> file);
                                                            const RzipLayout &layout,
                                                            std::span<const std::uint8_t> baseline,
                                                            std::span<const std::uint8_t> data);
+
+} // namespace tavrel

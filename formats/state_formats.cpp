@@ -7,6 +7,8 @@
 #include <limits>
 #include <string_view>
 
+namespace tavrel {
+
 namespace {
 
 using RamPlace = Parsed<std::optional<std::size_t>>;
@@ -364,3 +366,5 @@ Parsed<ContentLayout> ParseContent(std::span<const std::uint8_t> content)
     layout.word_swapped = core->ram && RowOf(core->format).word_swapped;
     return layout;
 }
+
+} // namespace tavrel

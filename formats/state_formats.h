@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+namespace tavrel {
+
 // What decoded bytes hold, found from the bytes alone.
 struct ContentLayout
 {
@@ -50,3 +52,5 @@ const StateFormatRow &RowOf(StateFormat format);
 // damaged container of a recognised kind gives a one-line problem; bytes of
 // no known kind are an Unknown layout.
 [[nodiscard]] Parsed<ContentLayout> ParseContent(std::span<const std::uint8_t> content);
+
+} // namespace tavrel

@@ -8,6 +8,8 @@
 #include <limits>
 #include <string_view>
 
+namespace tavrel {
+
 namespace {
 
 // The most bytes one deflate byte can stand for (RFC 1951: 258 bytes from a
@@ -152,3 +154,5 @@ std::uint32_t Crc32(std::span<const std::uint8_t> data)
 {
     return static_cast<std::uint32_t>(crc32_z(0, data.data(), data.size()));
 }
+
+} // namespace tavrel

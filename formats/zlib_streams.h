@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+namespace tavrel {
+
 // Whole-buffer wrappers over zlib. A problem from zlib keeps zlib's reason.
 
 // The level zlib and RetroArch use by default.
@@ -38,3 +40,5 @@ struct GzipMember
                                    DeflateFormat format, std::vector<std::uint8_t> &out);
 
 std::uint32_t Crc32(std::span<const std::uint8_t> data);
+
+} // namespace tavrel

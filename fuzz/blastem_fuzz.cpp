@@ -4,6 +4,8 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+using namespace tavrel;
+
 namespace {
 
 // A well-formed file of this kind from the fuzzer's bytes.

@@ -20,6 +20,8 @@
 #include <span>
 #include <vector>
 
+namespace tavrel {
+
 struct ContainerFuzzInput
 {
     bool build = false;
@@ -130,3 +132,5 @@ template <typename Build> int FuzzContainer(const std::uint8_t *data, std::size_
     CheckContainer(build(provider), input.edit_seed);
     return 0;
 }
+
+} // namespace tavrel

@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace tavrel;
+
 namespace {
 
 // A well-formed file of this kind from the fuzzer's bytes.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+using namespace tavrel;
+
 namespace {
 
 bool SameEntry(const OffsetEntry &a, const OffsetEntry &b)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace tavrel;
+
 namespace {
 
 bool IsSeparator(char c)

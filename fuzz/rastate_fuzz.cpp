@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace tavrel;
+
 namespace {
 
 test_files::Bytes CoreState(int kind, const test_files::Bytes &ram)

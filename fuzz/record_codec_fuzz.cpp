@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace tavrel;
+
 namespace {
 
 using Record = std::vector<std::uint8_t>;

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace tavrel;
+
 namespace {
 
 class NullView : public RosterView

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+using namespace tavrel;
+
 namespace {
 
 constexpr SettingsFlags kKnownFlags = AUTORECENT | NOCONFIRM | AUTOSEARCH | SWITCHCHECK;

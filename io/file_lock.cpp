@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace tavrel {
+
 FileLock::~FileLock()
 {
     if (file_)
@@ -21,3 +23,5 @@ FileLock &FileLock::operator=(FileLock &&other) noexcept
     stamp_ = other.stamp_;
     return *this;
 }
+
+} // namespace tavrel

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace tavrel {
+
 // Keeps other Tavrel processes from changing one save state while held: each
 // takes it before reading a file it will write back and lets go once the new
 // content is in place, so two edits of one file at once happen one after the
@@ -49,3 +51,5 @@ private:
 // on a file that was replaced in the meantime is let go and taken again on
 // the new one.
 std::optional<FileLock> LockFile(const std::string &path, std::chrono::milliseconds wait);
+
+} // namespace tavrel

@@ -8,20 +8,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace tavrel {
+
 namespace {
 
 constexpr std::chrono::milliseconds kRetryEvery(2);
 
 bool IsRegular(const std::string &path)
 {
-    struct stat status;
+    struct ::stat status;
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 // The regular file open at descriptor, while the path still names it.
 std::optional<FileStamp> HeldAt(const std::string &path, int descriptor)
 {
-    struct stat held, named;
+    struct ::stat held, named;
     if (fstat(descriptor, &held) != 0 || !S_ISREG(held.st_mode) ||
         stat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
         held.st_ino != named.st_ino)
@@ -97,3 +99,5 @@ std::optional<FileLock> LockFile(const std::string &path, std::chrono::milliseco
         }
     }
 }
+
+} // namespace tavrel

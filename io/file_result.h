@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+namespace tavrel {
+
 // Whether a file operation worked and, when it did not, why: the reason the
 // system gave (an errno value; 0 when none is known), that the file had
 // changed on disk, or what was wrong with the file's content. A load or write
@@ -65,3 +67,5 @@ private:
     std::string problem_;
     std::optional<FileVersion> version_;
 };
+
+} // namespace tavrel

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace tavrel {
+
 // The rounds and constants of XXH64: four independent lanes, so that their
 // multiplications overlap, each round mixing a word in with a rotation that
 // carries its high bits down.
@@ -108,3 +110,5 @@ std::uint64_t ContentHash(std::span<const std::uint8_t> bytes)
     hasher.Add(bytes);
     return hasher.Finish();
 }
+
+} // namespace tavrel

@@ -6,6 +6,10 @@
 #include <optional>
 #include <span>
 
+struct stat;
+
+namespace tavrel {
+
 // What tells one version of a file on the disk from another without reading
 // it: the file itself (device and inode), its length and the time it was last
 // written. A rewrite in place moves the time or the length; a replace by
@@ -30,7 +34,7 @@ struct FileStamp
 #ifdef _WIN32
 FileStamp StampOf(const struct _stat64 &status);
 #else
-FileStamp StampOf(const struct stat &status);
+FileStamp StampOf(const struct ::stat &status);
 #endif
 
 // One version of a file as Tavrel read or wrote it. The hash tells a rewrite
@@ -69,3 +73,5 @@ private:
 };
 
 std::uint64_t ContentHash(std::span<const std::uint8_t> bytes);
+
+} // namespace tavrel

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
-FileStamp StampOf(const struct stat &status)
+namespace tavrel {
+
+FileStamp StampOf(const struct ::stat &status)
 {
 #ifdef __APPLE__
     const timespec &modified = status.st_mtimespec;
@@ -15,3 +17,5 @@ FileStamp StampOf(const struct stat &status)
             .modified_seconds = static_cast<std::int64_t>(modified.tv_sec),
             .modified_nanoseconds = static_cast<std::int64_t>(modified.tv_nsec)};
 }
+
+} // namespace tavrel

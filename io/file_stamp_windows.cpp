@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+namespace tavrel {
+
 FileStamp StampOf(const struct _stat64 &status)
 {
     return {.device = static_cast<std::uint64_t>(status.st_dev),
@@ -9,3 +11,5 @@ FileStamp StampOf(const struct _stat64 &status)
             .size = status.st_size,
             .modified_seconds = status.st_mtime};
 }
+
+} // namespace tavrel

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 // The file a replace puts its new file in place of, as it was when the replace
 // began: its path once symbolic links are followed and, when a file is
 // there, the owner, group and permission bits the new one takes over.
@@ -92,3 +94,5 @@ public:
     virtual bool SyncFileSystems(const std::vector<std::string> &folders) = 0;
     virtual void Remove(const std::string &path) = 0;
 };
+
+} // namespace tavrel

@@ -2,6 +2,8 @@
 
 #include "io/file_system.h"
 
+namespace tavrel {
+
 // A file system that hands every step to another one, its target. A layer
 // over a file system derives from it and overrides only the steps it
 // changes, so that layers stack in any order: faults over a batch, a batch
@@ -82,3 +84,5 @@ public:
 private:
     FileSystem &target_;
 };
+
+} // namespace tavrel

@@ -1,5 +1,7 @@
 #include "io/path_ops.h"
 
+namespace tavrel {
+
 namespace {
 
 constexpr std::size_t kTailLength = 3;
@@ -49,3 +51,5 @@ bool EndsWithText(std::string_view text, std::string_view tail)
     }
     return true;
 }
+
+} // namespace tavrel

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavrel {
+
 // The text after the last '.' of the path, searched from the end down to
 // position 1 (position 0 is never examined); none when there is no such '.'.
 // A dot in a folder name counts: 'saves.old\slot' gives 'old\slot'.
@@ -16,3 +18,5 @@ std::string BaseName(std::string_view path);
 // True when the last three characters of text equal tail, which must be three
 // characters long. Only ASCII letters compare without regard to case.
 bool EndsWithText(std::string_view text, std::string_view tail);
+
+} // namespace tavrel

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+namespace tavrel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -132,3 +134,5 @@ FileSystem &DiskFileSystem()
     static RealFileSystem files;
     return files;
 }
+
+} // namespace tavrel

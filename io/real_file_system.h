@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 
+namespace tavrel {
+
 // Flushes the stream and the system's buffers through to the disk; false when
 // that or any earlier write failed.
 bool FlushToDisk(std::FILE *file);
@@ -62,3 +64,5 @@ FileSystem &DiskFileSystem();
 // target's length, and new on every call ("tavrel-" + 8 letters or digits +
 // ".tmp").
 std::string TempFileName();
+
+} // namespace tavrel

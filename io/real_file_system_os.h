@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+namespace tavrel {
+
 // Names tried for a temporary file before giving up; with random names a
 // clash is already rare.
 inline constexpr int kTempAttempts = 100;
@@ -28,3 +30,5 @@ std::optional<PathEntry> EntryAt(const std::filesystem::path &path, ReplaceTarge
 
 // This process's number, to tell its temporary names from another's.
 std::uint64_t ProcessId();
+
+} // namespace tavrel

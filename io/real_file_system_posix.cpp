@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace tavrel {
+
 namespace {
 
 // Unbuffered: reads go straight into the image and writes straight to the
@@ -34,7 +36,7 @@ std::FILE *Stream(int descriptor, const char *mode)
 // A regular file ignores the flag, so it stays.
 std::FILE *OpenRegular(const std::string &path, int flags, const char *mode)
 {
-    struct stat status;
+    struct ::stat status;
     if (stat(path.c_str(), &status) != 0)
         return nullptr;
     if (!S_ISREG(status.st_mode)) {
@@ -66,7 +68,7 @@ bool CanNameUnnamedFiles()
 
 std::optional<PathEntry> EntryAt(const std::filesystem::path &path, ReplaceTarget::Owner &owner)
 {
-    struct stat status;
+    struct ::stat status;
     if (lstat(path.c_str(), &status) != 0)
         return errno == ENOENT ? std::optional(PathEntry::missing) : std::nullopt;
     if (S_ISLNK(status.st_mode))
@@ -98,7 +100,7 @@ std::FILE *RealFileSystem::OpenForReading(const std::string &path)
 // where a seek to the end and back takes three.
 std::optional<std::int64_t> RealFileSystem::Length(std::FILE *file)
 {
-    struct stat status;
+    struct ::stat status;
     if (fstat(fileno(file), &status) != 0)
         return std::nullopt;
     return static_cast<std::int64_t>(status.st_size);
@@ -106,7 +108,7 @@ std::optional<std::int64_t> RealFileSystem::Length(std::FILE *file)
 
 std::optional<FileStamp> RealFileSystem::Stamp(std::FILE *file)
 {
-    struct stat status;
+    struct ::stat status;
     if (fstat(fileno(file), &status) != 0)
         return std::nullopt;
     return StampOf(status);
@@ -114,7 +116,7 @@ std::optional<FileStamp> RealFileSystem::Stamp(std::FILE *file)
 
 std::optional<FileStamp> RealFileSystem::StampAt(const std::string &path)
 {
-    struct stat status;
+    struct ::stat status;
     if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     return StampOf(status);
@@ -170,7 +172,7 @@ bool FlushToDisk(std::FILE *file)
 std::optional<FileStamp> RealFileSystem::TakeOwnership(const ReplaceTarget &target, std::FILE *file)
 {
     const int descriptor = fileno(file);
-    struct stat own;
+    struct ::stat own;
     if (fstat(descriptor, &own) != 0)
         return std::nullopt;
     if (!target.existing)
@@ -231,7 +233,7 @@ bool RealFileSystem::SyncFileSystems(const std::vector<std::string> &folders)
     bool ok = true;
     for (const std::string &folder : folders) {
         const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        struct stat status;
+        struct ::stat status;
         if (descriptor < 0 || fstat(descriptor, &status) != 0)
             ok = false;
         else if (flushed.insert(status.st_dev).second)
@@ -248,3 +250,5 @@ bool RealFileSystem::SyncFileSystems(const std::vector<std::string> &)
     return true;
 }
 #endif
+
+} // namespace tavrel

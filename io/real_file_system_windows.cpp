@@ -12,6 +12,8 @@
 #include <process.h>
 #include <sys/stat.h>
 
+namespace tavrel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -133,3 +135,5 @@ bool RealFileSystem::SyncFileSystems(const std::vector<std::string> &)
 {
     return true;
 }
+
+} // namespace tavrel

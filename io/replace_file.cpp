@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+namespace tavrel {
+
 namespace {
 
 // The reason of the step that just failed; EIO when that step set none.
@@ -81,3 +83,5 @@ FileResult ReplaceFile(FileSystem &files, const std::string &path,
         files.Remove(temp);
     return result;
 }
+
+} // namespace tavrel

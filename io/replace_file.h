@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+namespace tavrel {
+
 class FileSystem;
 
 // Replaces the file at path (its final target, once symbolic links are
@@ -29,3 +31,5 @@ class FileSystem;
 FileResult ReplaceFile(FileSystem &files, const std::string &path,
                        std::span<const std::uint8_t> data,
                        const std::optional<FileStamp> &expected = std::nullopt);
+
+} // namespace tavrel

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace tavrel {
+
 // Control and command identifiers of the dialogs and of the main menu.
 namespace ids {
 
@@ -76,3 +78,5 @@ inline constexpr int kOffsetHex = 1276;
 inline constexpr int kOffsetList = 1278;
 
 } // namespace ids
+
+} // namespace tavrel

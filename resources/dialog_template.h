@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+namespace tavrel {
+
 // Dialog templates as data: what a resource script says about a dialog and its
 // controls. Positions and sizes are in dialog units; texts are Latin-1.
 
@@ -49,3 +51,5 @@ struct DialogTemplate
     bool accepts_files = false; // files may be dropped on the dialog
     std::span<const ControlTemplate> controls;
 };
+
+} // namespace tavrel

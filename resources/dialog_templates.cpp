@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+namespace tavrel {
+
 namespace {
 
 // Makers that read like the lines of a resource script.
@@ -295,3 +297,5 @@ std::span<const DialogTemplate> DialogTemplates()
 {
     return kTemplates;
 }
+
+} // namespace tavrel

@@ -2,6 +2,8 @@
 
 #include "resources/dialog_template.h"
 
+namespace tavrel {
+
 // Identifiers of the program's dialog templates.
 inline constexpr int kMainDialogTemplate = 102;
 inline constexpr int kAboutDialogTemplate = 114;
@@ -14,3 +16,5 @@ const DialogTemplate *FindDialogTemplate(int id);
 
 // Every dialog template of the program, in identifier order.
 std::span<const DialogTemplate> DialogTemplates();
+
+} // namespace tavrel

@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+namespace tavrel {
+
 // A menu bar as data, in the order of a resource script: each item names its
 // depth, so a pop-up's items follow it one level deeper.
 
@@ -26,3 +28,5 @@ struct MenuTemplate
     int id = 0;
     std::span<const MenuItemTemplate> items;
 };
+
+} // namespace tavrel

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace tavrel {
+
 namespace {
 
 constexpr MenuItemTemplate Item(int depth, std::string_view text, int command, unsigned flags,
@@ -72,3 +74,5 @@ const MenuTemplate *FindMenuTemplate(int id)
 {
     return id == kMainMenu.id ? &kMainMenu : nullptr;
 }
+
+} // namespace tavrel

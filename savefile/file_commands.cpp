@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace tavrel {
+
 namespace {
 
 constexpr std::string_view kFilterDescription = "Sega Genesis snap save";
@@ -144,3 +146,5 @@ void SaveSnapSaveAs(FileCommandContext &context)
     SaveCopy(context, *chosen);
     context.host.PromoteRecent(*chosen);
 }
+
+} // namespace tavrel

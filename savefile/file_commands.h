@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavrel {
+
 class Messenger;
 class RosterView;
 struct Session;
@@ -48,3 +50,5 @@ void SaveSnapSave(FileCommandContext &context);
 // Writes the image to a chosen file, without that question; the opened file
 // stays the current one.
 void SaveSnapSaveAs(FileCommandContext &context);
+
+} // namespace tavrel

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace tavrel {
+
 enum class FileDialogKind { Open, Save };
 
 // What the platform's file dialog is shown with.
@@ -46,3 +48,5 @@ public:
     // The text of the search name edit.
     virtual std::string TypedName() const = 0;
 };
+
+} // namespace tavrel

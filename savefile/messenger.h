@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace tavrel {
+
 // How the engine tells the user of a failure or asks a question. The window
 // implements it with modal message boxes; tests capture the calls.
 class Messenger
@@ -16,3 +18,5 @@ public:
     // A modal box with Yes and No, No the default; true when the user chose Yes.
     virtual bool AskYesNo(std::string_view text, std::string_view caption) = 0;
 };
+
+} // namespace tavrel

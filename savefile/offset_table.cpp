@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <limits>
 
+namespace tavrel {
+
 namespace {
 
 // The "%11s" of the offsets file: a longer first field is not a pattern.
@@ -188,3 +190,5 @@ std::string FormatOffsetListLine(const OffsetEntry &entry)
     return entry.pattern + " at " + offset + " for " + std::string(GameName(entry.game)) + ' ' +
            (entry.hard_coded ? "^" : "");
 }
+
+} // namespace tavrel

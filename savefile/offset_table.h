@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavrel {
+
 // Where the roster lies in the snap saves of one kind: files whose extension
 // matches pattern ('*' = any one character) while the game is `game`.
 struct OffsetEntry
@@ -57,3 +59,5 @@ std::optional<std::size_t> FindOffsetEntry(const OffsetTable &table, std::string
 std::string FormatOffsetLine(const OffsetEntry &entry);
 // "gs* at 10C78  for Shining Force II ^": the line of the offset list.
 std::string FormatOffsetListLine(const OffsetEntry &entry);
+
+} // namespace tavrel

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace tavrel {
+
 namespace {
 
 // An empty name is searched as its terminating zero.
@@ -212,3 +214,5 @@ std::optional<std::span<std::uint8_t>> CaravanList(SaveImage &image, const Roste
     return Slice(std::span(image.bytes), roster.caravan_list,
                  static_cast<std::size_t>(ProfileFor(game).caravan_slots));
 }
+
+} // namespace tavrel

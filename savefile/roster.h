@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavrel {
+
 class RosterView;
 struct SaveImage;
 struct Session;
@@ -85,3 +87,5 @@ std::optional<std::uint8_t> ReadCaravanCount(const SaveImage &image, const Roste
 bool WriteCaravanCount(SaveImage &image, const Roster &roster, GameMode game, std::uint8_t count);
 std::optional<std::span<std::uint8_t>> CaravanList(SaveImage &image, const Roster &roster,
                                                    GameMode game);
+
+} // namespace tavrel

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace tavrel {
+
 // What the window refreshes when a roster has been located.
 class RosterView
 {
@@ -13,3 +15,5 @@ public:
     // The caravan list, with `entry` selected (Shining Force II only).
     virtual void ShowCaravan(int entry) = 0;
 };
+
+} // namespace tavrel

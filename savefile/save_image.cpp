@@ -12,6 +12,8 @@
 #include <new>
 #include <stdexcept>
 
+namespace tavrel {
+
 namespace {
 
 std::string Quoted(const std::string &path)
@@ -318,3 +320,5 @@ std::string ChangedOnDiskQuestion(const std::string &path)
 {
     return Quoted(path) + " has changed on disk since it was opened. Overwrite it?";
 }
+
+} // namespace tavrel

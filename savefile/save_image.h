@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavrel {
+
 class FileLock;
 class FileSystem;
 class Messenger;
@@ -94,3 +96,5 @@ std::string SaveFailureText(const FileResult &result, const std::string &path);
 std::string InUseText(const std::string &path);
 // Asked before a save overwrites a file changed since it was opened.
 std::string ChangedOnDiskQuestion(const std::string &path);
+
+} // namespace tavrel

@@ -2,6 +2,8 @@
 
 #include "core/caravan_compaction.h"
 
+namespace tavrel {
+
 bool LocatesOnOpen(const Session &session, const OffsetTable &offsets, bool auto_search)
 {
     return auto_search || LookupOffset(offsets, session.image.path, session.game) != -1 ||
@@ -20,3 +22,5 @@ std::optional<std::size_t> StoreCaravanEntry(Session &session, std::size_t entry
     WriteCaravanCount(session.image, session.roster, session.game, *count);
     return shown;
 }
+
+} // namespace tavrel

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace tavrel {
+
 // A save state being edited: its image, where the party lies in it and the
 // game it is read as. The editor holds one for its whole run; the command
 // line opens one per file.
@@ -28,3 +30,5 @@ bool LocatesOnOpen(const Session &session, const OffsetTable &offsets, bool auto
 // none, with nothing written, when the caravan does not lie inside the image.
 std::optional<std::size_t> StoreCaravanEntry(Session &session, std::size_t entry,
                                              std::uint8_t code);
+
+} // namespace tavrel

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tavrel {
+
 namespace {
 
 constexpr std::string_view kOpenOption = "--open";
@@ -55,3 +57,5 @@ std::string DirectoryOfPath(std::string_view path)
     }
     return {};
 }
+
+} // namespace tavrel

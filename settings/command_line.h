@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavrel {
+
 // What the editor's arguments ask for. Each argument is taken whole, as the
 // system hands it over: any bytes, quotes and spaces included.
 struct EditorArguments
@@ -29,3 +31,5 @@ std::string AbsolutePath(std::string_view path, std::string_view folder);
 // The path cut before its last '\' or '/'; empty when there is none. The first
 // character is never taken as a separator.
 std::string DirectoryOfPath(std::string_view path);
+
+} // namespace tavrel

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tavrel {
+
 int RecentCount(const RecentList &list)
 {
     const auto first_empty =
@@ -68,3 +70,5 @@ void ClearRecent(RecentList &list, RecentMenu &menu)
         slot.reset();
     ShrinkRecentMenu(list, menu);
 }
+
+} // namespace tavrel

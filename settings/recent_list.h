@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavrel {
+
 class RecentMenu;
 
 inline constexpr int kRecentSlots = 6;
@@ -35,3 +37,5 @@ void PromoteRecent(std::string_view path, RecentList &list, RecentMenu &menu);
 // Takes the first copy of the path out of the list; an unlisted path changes nothing.
 void RemoveRecent(std::string_view path, RecentList &list, RecentMenu &menu);
 void ClearRecent(RecentList &list, RecentMenu &menu);
+
+} // namespace tavrel

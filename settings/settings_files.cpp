@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 constexpr std::string_view kSettingsHeader = "* Tavrel Corvane data";
@@ -255,3 +257,5 @@ OffsetTable MergeOffsets(const OffsetTable &ours, const OffsetTable &filed,
     }
     return merged;
 }
+
+} // namespace tavrel

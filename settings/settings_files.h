@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+namespace tavrel {
+
 class SettingsStream;
 struct Settings;
 
@@ -53,3 +55,5 @@ void SaveOffsets(SettingsStream &stream, const OffsetTable &offsets);
 // that another editor added. No entry is ever dropped.
 OffsetTable MergeOffsets(const OffsetTable &ours, const OffsetTable &filed,
                          const OffsetTable &on_disk);
+
+} // namespace tavrel

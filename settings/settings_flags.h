@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace tavrel {
+
 // Option bits kept in the settings file. The values are shared with the
 // Windows build's files; 2 is unused.
 using SettingsFlags = std::uint64_t;
@@ -21,3 +23,5 @@ struct Settings
     std::optional<std::string> default_name; // NAME_EN
     RecentList recent;
 };
+
+} // namespace tavrel

@@ -12,6 +12,8 @@
 #include <unistd.h>
 #endif
 
+namespace tavrel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -88,3 +90,5 @@ std::string SettingsFilePath(std::string_view folder, std::string_view name)
         path += '/';
     return path + std::string(name);
 }
+
+} // namespace tavrel

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavrel {
+
 // Where the settings and offsets files live. Both stay beside the program
 // when its folder takes new files and each file there is a plain file or
 // missing: a program folder of one's own carries its settings with it, and a
@@ -25,3 +27,5 @@ void CreateSettingsFolder(const std::string &folder);
 
 // The file of that name in folder (the name alone for an empty folder).
 std::string SettingsFilePath(std::string_view folder, std::string_view name);
+
+} // namespace tavrel

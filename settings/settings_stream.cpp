@@ -3,6 +3,8 @@
 #include "io/real_file_system.h"
 #include "io/replace_file.h"
 
+namespace tavrel {
+
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
@@ -190,3 +192,5 @@ void SettingsStream::Write(std::string_view text)
     if (write_target_)
         written_.insert(written_.end(), text.begin(), text.end());
 }
+
+} // namespace tavrel

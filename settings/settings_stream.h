@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace tavrel {
+
 // What one ReadEntry met.
 enum class ReadReport : int {
     ReadEnd = 0,      // no file, or end of file (the stream has closed itself)
@@ -96,3 +98,5 @@ private:
     std::optional<std::string> program_directory_;
     OffsetTable filed_offsets_;
 };
+
+} // namespace tavrel

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+namespace tavrel {
+
 namespace demo {
 namespace {
 
@@ -295,3 +297,5 @@ bool CreateState(const std::string &path, const std::vector<std::uint8_t> &bytes
 }
 
 } // namespace demo
+
+} // namespace tavrel

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 // Builds save states shaped like the ones a Gens-family emulator writes:
 // "GST" at the start and the 68000 work RAM at 0x2478, with a party of the
 // given game at its usual place. Used for the demo file and by tests.
@@ -32,3 +34,5 @@ bool WriteState(const std::string &path, const std::vector<std::uint8_t> &bytes)
 bool CreateState(const std::string &path, const std::vector<std::uint8_t> &bytes);
 
 } // namespace demo
+
+} // namespace tavrel

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+using namespace tavrel;
+
 namespace {
 
 constexpr const char *kUsage =

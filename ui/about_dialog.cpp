@@ -6,6 +6,8 @@
 #include "ui/dialog_window.h"
 #include "ui/latin1.h"
 
+namespace tavrel {
+
 void RunAboutDialog(QWidget *owner)
 {
     DialogWindow dialog(*FindDialogTemplate(kAboutDialogTemplate), owner);
@@ -19,3 +21,5 @@ void RunAboutDialog(QWidget *owner)
     });
     dialog.exec();
 }
+
+} // namespace tavrel

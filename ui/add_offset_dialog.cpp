@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavrel {
+
 namespace {
 
 QString HexText(std::size_t value)
@@ -85,3 +87,5 @@ void RunAddOffsetDialog(QWidget *owner, EditorState &state, Prompter &prompter)
     AddOffsetDialog dialog(owner, state, prompter);
     dialog.window().exec();
 }
+
+} // namespace tavrel

@@ -2,6 +2,8 @@
 
 #include "ui/dialog_window.h"
 
+namespace tavrel {
+
 class Prompter;
 struct EditorState;
 
@@ -24,3 +26,5 @@ private:
     EditorState &state_;
     Prompter &prompter_;
 };
+
+} // namespace tavrel

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tavrel {
+
 void FillCharacterList(DialogWindow &dialog, int listId, int select, EditorState &state)
 {
     dialog.resetList(listId);
@@ -22,3 +24,5 @@ void FillCharacterList(DialogWindow &dialog, int listId, int select, EditorState
     dialog.addListItems(listId, names);
     dialog.selectListItem(listId, select);
 }
+
+} // namespace tavrel

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace tavrel {
+
 class DialogWindow;
 struct EditorState;
 
@@ -7,3 +9,5 @@ struct EditorState;
 // no roster located the list stays empty. The main dialog's character list and
 // the raw-values dialog's list both use it.
 void FillCharacterList(DialogWindow &dialog, int listId, int select, EditorState &state);
+
+} // namespace tavrel

@@ -12,6 +12,8 @@
 
 #include <array>
 
+namespace tavrel {
+
 namespace {
 
 // A numeric edit, its field and its Sync values partner (0: none). In the
@@ -148,3 +150,5 @@ void CharacterPanel::StoreField(int id, unsigned modulus)
         window_.setNumber(partner->id, moved);
     }
 }
+
+} // namespace tavrel

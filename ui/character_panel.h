@@ -1,5 +1,7 @@
 #pragma once
 
+namespace tavrel {
+
 class DialogWindow;
 class ItemPanels;
 struct EditorState;
@@ -37,3 +39,5 @@ private:
     ItemPanels &items_;
     bool showingName_ = false;
 };
+
+} // namespace tavrel

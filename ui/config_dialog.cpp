@@ -8,6 +8,8 @@
 
 #include <array>
 
+namespace tavrel {
+
 namespace {
 
 struct OptionBox
@@ -75,3 +77,5 @@ void RunConfigDialog(QWidget *owner, EditorState &state, RecentMenu &recentMenu)
     ConfigDialog dialog(owner, state, recentMenu);
     dialog.window().exec();
 }
+
+} // namespace tavrel

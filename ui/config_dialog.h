@@ -3,6 +3,8 @@
 #include "settings/settings_flags.h"
 #include "ui/dialog_window.h"
 
+namespace tavrel {
+
 class RecentMenu;
 struct EditorState;
 
@@ -25,3 +27,5 @@ private:
     EditorState &state_;
     RecentMenu &recentMenu_;
 };
+
+} // namespace tavrel

@@ -2,6 +2,8 @@
 
 #include "ui/editor_state.h"
 
+namespace tavrel {
+
 std::optional<std::span<std::uint8_t>> CurrentRecord(EditorState &state)
 {
     if (!state.session.roster.current)
@@ -9,3 +11,5 @@ std::optional<std::span<std::uint8_t>> CurrentRecord(EditorState &state)
     return RecordSpan(state.session.image, state.session.roster, state.session.game,
                       *state.session.roster.current);
 }
+
+} // namespace tavrel

@@ -4,6 +4,8 @@
 #include <optional>
 #include <span>
 
+namespace tavrel {
+
 struct EditorState;
 
 // The bytes of the character the panel shows, in the current game's layout;
@@ -11,3 +13,5 @@ struct EditorState;
 // would not lie wholly inside the image (a roster read with the other game's
 // layout after a switch).
 std::optional<std::span<std::uint8_t>> CurrentRecord(EditorState &state);
+
+} // namespace tavrel

@@ -2,6 +2,8 @@
 
 #include "ui/typing_validator.h"
 
+namespace tavrel {
+
 DialogEdit::DialogEdit(bool digitsOnly, QWidget *parent)
     : QLineEdit(parent)
     , validator_(new TypingValidator(digitsOnly, this))
@@ -23,3 +25,5 @@ void DialogEdit::putText(const QString &text)
     setText(text);
     validator_->setTrusted(false);
 }
+
+} // namespace tavrel

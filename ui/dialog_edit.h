@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+namespace tavrel {
+
 class TypingValidator;
 
 // A dialog's edit control. What the user types is held to the typing limit
@@ -20,3 +22,5 @@ public:
 private:
     TypingValidator *validator_;
 };
+
+} // namespace tavrel

@@ -30,6 +30,8 @@
 #include <climits>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 // value * numerator / denominator, rounded half away from zero like Win32's MulDiv.
@@ -631,3 +633,5 @@ QWidget *DialogWindow::createPushButton(const ControlTemplate &control)
             [this, id = control.id] { notify(id, Notification::Clicked); });
     return button;
 }
+
+} // namespace tavrel

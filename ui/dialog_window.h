@@ -11,11 +11,14 @@
 #include <string>
 #include <string_view>
 
-struct ControlTemplate;
-struct DialogTemplate;
 class QAction;
 class QMenu;
 class QMenuBar;
+
+namespace tavrel {
+
+struct ControlTemplate;
+struct DialogTemplate;
 
 // What a control reports with its identifier, after the Win32 rules.
 enum class Notification {
@@ -131,3 +134,5 @@ private:
     int baseX_ = 0;
     int baseY_ = 0;
 };
+
+} // namespace tavrel

@@ -6,6 +6,8 @@
 #include "settings/settings_flags.h"
 #include "settings/settings_stream.h"
 
+namespace tavrel {
+
 // Everything the editor knows, in one value that the application owns and
 // hands to the dialogs by reference. Plain data: a test can build one, put an
 // image in it and drive a dialog over it.
@@ -20,3 +22,5 @@ struct EditorState
     bool sync_guard = false;
     SettingsStream stream; // also holds the program directory
 };
+
+} // namespace tavrel

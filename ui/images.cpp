@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QImageReader>
 
+namespace tavrel {
+
 namespace {
 
 // Told the format, the reader leaves the image format plugins alone: finding
@@ -46,3 +48,5 @@ void SetProgramIcon()
     }
     QApplication::setWindowIcon(icon);
 }
+
+} // namespace tavrel

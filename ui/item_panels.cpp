@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace tavrel {
+
 namespace {
 
 QString CaravanEntryText(std::uint8_t code)
@@ -122,3 +124,5 @@ void ItemPanels::SetCaravanEntry()
     if (shown)
         ShowCaravan(int(*shown));
 }
+
+} // namespace tavrel

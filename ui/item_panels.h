@@ -1,5 +1,7 @@
 #pragma once
 
+namespace tavrel {
+
 class DialogWindow;
 struct EditorState;
 
@@ -32,3 +34,5 @@ private:
     DialogWindow &window_;
     EditorState &state_;
 };
+
+} // namespace tavrel

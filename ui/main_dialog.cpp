@@ -19,6 +19,8 @@
 #include <array>
 #include <utility>
 
+namespace tavrel {
+
 namespace {
 
 const QString kMustLoadFirst = QStringLiteral("Must load/search file first");
@@ -162,7 +164,7 @@ void MainDialog::ShowCharacter()
 
 void MainDialog::FillCharacterList(int select)
 {
-    ::FillCharacterList(window_, ids::kCharacterList, select, state_);
+    tavrel::FillCharacterList(window_, ids::kCharacterList, select, state_);
 }
 
 void MainDialog::ShowCaravan(int entry)
@@ -182,12 +184,12 @@ std::optional<FileDialogResult> MainDialog::ShowFileDialog(const FileDialogReque
 
 void MainDialog::PromoteRecent(const std::string &path)
 {
-    ::PromoteRecent(path, state_.settings.recent, recentMenu_);
+    tavrel::PromoteRecent(path, state_.settings.recent, recentMenu_);
 }
 
 void MainDialog::RemoveRecent(const std::string &path)
 {
-    ::RemoveRecent(path, state_.settings.recent, recentMenu_);
+    tavrel::RemoveRecent(path, state_.settings.recent, recentMenu_);
 }
 
 void MainDialog::EnableSaveCommands()
@@ -521,3 +523,5 @@ void MainDialog::AffectAllChosen(int id, Notification)
         ApplyRepair(RepairFor(id), session.game, *roster);
     character_.ShowCharacter();
 }
+
+} // namespace tavrel

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 class Prompter;
 struct EditorState;
 
@@ -110,3 +112,5 @@ private:
     ItemPanels items_;
     CharacterPanel character_;
 };
+
+} // namespace tavrel

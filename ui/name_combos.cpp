@@ -12,6 +12,8 @@
 #include <span>
 #include <string_view>
 
+namespace tavrel {
+
 namespace {
 
 void FillList(DialogWindow &window, int id, std::span<const std::string_view> names)
@@ -39,3 +41,5 @@ void FillNameCombos(DialogWindow &window, GameMode game)
         FillList(window, ids::kSpellLevelList + k, SpellLevelNames());
     FillList(window, ids::kCaravanSetTo, CaravanItemNames());
 }
+
+} // namespace tavrel

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFile>
 
+namespace tavrel {
+
 QString PathToText(std::string_view path)
 {
     return QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
@@ -12,3 +14,5 @@ std::string TextToPath(const QString &text)
 {
     return QFile::encodeName(text).toStdString();
 }
+
+} // namespace tavrel

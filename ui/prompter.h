@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace tavrel {
+
 // What a file chooser is asked for: an open or a save dialog with one filter
 // entry, a default extension appended to names typed without one, and where
 // it starts.
@@ -43,3 +45,5 @@ public:
     virtual std::optional<FileChooserResult> chooseFile(QWidget *owner,
                                                         const FileChooserRequest &request) = 0;
 };
+
+} // namespace tavrel

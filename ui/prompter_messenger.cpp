@@ -3,6 +3,8 @@
 #include "ui/path_text.h"
 #include "ui/prompter.h"
 
+namespace tavrel {
+
 PrompterMessenger::PrompterMessenger(Prompter &prompter, QWidget *owner)
     : prompter_(prompter)
     , owner_(owner)
@@ -23,3 +25,5 @@ bool PrompterMessenger::AskYesNo(std::string_view text, std::string_view caption
 {
     return prompter_.askYesNo(owner_, PathToText(text), PathToText(caption));
 }
+
+} // namespace tavrel

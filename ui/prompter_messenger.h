@@ -2,8 +2,11 @@
 
 #include "savefile/messenger.h"
 
-class Prompter;
 class QWidget;
+
+namespace tavrel {
+
+class Prompter;
 
 // The engine's messages as the Prompter's modal boxes over one owner window.
 // Messages name paths, so their text is decoded as a path is.
@@ -20,3 +23,5 @@ private:
     Prompter &prompter_;
     QWidget *owner_;
 };
+
+} // namespace tavrel

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+namespace tavrel {
+
 namespace {
 
 int RunMessageBox(QWidget *owner, const QString &text, const QString &caption,
@@ -54,3 +56,5 @@ std::optional<FileChooserResult> QtPrompter::chooseFile(QWidget *owner,
     const QString path = QDir::toNativeSeparators(dialog.selectedFiles().first());
     return FileChooserResult{.path = path, .file_name = QFileInfo(path).fileName()};
 }
+
+} // namespace tavrel

@@ -2,6 +2,8 @@
 
 #include "ui/prompter.h"
 
+namespace tavrel {
+
 // Prompter with Qt's message boxes and file dialogs.
 class QtPrompter : public Prompter
 {
@@ -12,3 +14,5 @@ public:
     std::optional<FileChooserResult> chooseFile(QWidget *owner,
                                                 const FileChooserRequest &request) override;
 };
+
+} // namespace tavrel

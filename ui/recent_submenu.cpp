@@ -3,6 +3,8 @@
 #include "ui/dialog_window.h"
 #include "ui/path_text.h"
 
+namespace tavrel {
+
 namespace {
 
 // "&Recent" is item 5 of the File menu (separators count).
@@ -37,3 +39,5 @@ void RecentSubmenu::DeleteItem(int command)
 {
     window_.removeMenuItem(command);
 }
+
+} // namespace tavrel

@@ -2,8 +2,11 @@
 
 #include "settings/recent_menu.h"
 
-class DialogWindow;
 class QMenu;
+
+namespace tavrel {
+
+class DialogWindow;
 
 // The File menu's Recent submenu, driven by the recent list. Its items show
 // the paths whole and report commands 3000-3005 to the dialog.
@@ -20,3 +23,5 @@ private:
     DialogWindow &window_;
     QMenu *menu_;
 };
+
+} // namespace tavrel

@@ -1,7 +1,10 @@
 #pragma once
 
-class Prompter;
 class QWidget;
+
+namespace tavrel {
+
+class Prompter;
 class RecentMenu;
 struct EditorState;
 
@@ -17,3 +20,5 @@ void RunAddOffsetDialog(QWidget *owner, EditorState &state, Prompter &prompter);
 
 // The option bits and the "Clear recent list" button.
 void RunConfigDialog(QWidget *owner, EditorState &state, RecentMenu &recentMenu);
+
+} // namespace tavrel

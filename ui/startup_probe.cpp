@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 
+namespace tavrel {
+
 namespace {
 
 class FirstPaintProbe : public QObject
@@ -42,3 +44,5 @@ void ArmStartupProbe(QWidget *window)
     if (qEnvironmentVariableIsSet("TAVREL_STARTUP_PROBE"))
         window->installEventFilter(new FirstPaintProbe(window));
 }
+
+} // namespace tavrel

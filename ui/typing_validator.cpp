@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tavrel {
+
 namespace {
 
 qsizetype CountNonDigits(const QString &text)
@@ -50,3 +52,5 @@ QValidator::State TypingValidator::validate(QString &input, int &) const
         return Invalid;
     return Acceptable;
 }
+
+} // namespace tavrel

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QValidator>
 
+namespace tavrel {
+
 // Holds back what the user types into an edit, the way a Win32 edit's text
 // limit and digits-only style do: typing may not make the text longer than the
 // limit, nor bring in a non-digit (digits-only edits) or a character outside
@@ -26,3 +28,5 @@ private:
     bool trusted_ = false;
     QString shown_;
 };
+
+} // namespace tavrel

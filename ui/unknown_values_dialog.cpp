@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 
+namespace tavrel {
+
 namespace {
 
 // Edits from the first raw edit on stand for the unlabelled bytes in order.
@@ -104,3 +106,5 @@ void RunUnknownValuesDialog(QWidget *owner, EditorState &state)
     UnknownValuesDialog dialog(owner, state);
     dialog.window().exec();
 }
+
+} // namespace tavrel

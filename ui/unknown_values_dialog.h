@@ -2,6 +2,8 @@
 
 #include "ui/dialog_window.h"
 
+namespace tavrel {
+
 struct EditorState;
 
 // Template 169: the record bytes that have no labelled control, one edit each,
@@ -24,3 +26,5 @@ private:
     DialogWindow window_;
     EditorState &state_;
 };
+
+} // namespace tavrel

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 constexpr std::size_t kHpNowLow = 15; // low byte of hp_now, Shining Force II
@@ -197,3 +199,5 @@ TEST_F(BatchTest, AFileTooLargeForTheMemoryIsSkippedAndTheOthersAreDone)
 }
 
 } // namespace
+
+} // namespace tavrel

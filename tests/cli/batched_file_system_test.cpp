@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 using Step = FaultyFileSystem::Step;
@@ -84,3 +86,5 @@ TEST(BatchedFileSystemTest, TheStackWritesTheFileWithoutAFault)
 }
 
 } // namespace
+
+} // namespace tavrel

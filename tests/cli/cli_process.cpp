@@ -13,6 +13,8 @@
 
 extern char **environ;
 
+namespace tavrel {
+
 namespace {
 
 std::string Slurp(const std::filesystem::path &path)
@@ -114,3 +116,5 @@ std::vector<std::string> Lines(const std::string &text)
         lines.push_back(line);
     return lines;
 }
+
+} // namespace tavrel

@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <vector>
 
+namespace tavrel {
+
 // What one run of tavrel-cli gave back.
 struct CliResult
 {
@@ -42,3 +44,5 @@ CliResult RunCli(const std::vector<std::string> &args, const std::filesystem::pa
 
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string &text);
+
+} // namespace tavrel

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 // What one run must give: the whole output (or only its start), and for a
@@ -332,3 +334,5 @@ TEST_F(CommandsTest, OutputThatCannotBeWrittenFailsTheRun)
 }
 
 } // namespace
+
+} // namespace tavrel

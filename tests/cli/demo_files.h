@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavrel {
+
 // Facts of the demo states that the expectations below rely on.
 inline constexpr std::size_t kSf2Roster = demo::kShiningForce2Roster; // 10C78
 inline constexpr std::size_t kSfRoster = demo::kShiningForceRoster;   // C10A
@@ -34,3 +36,5 @@ inline std::vector<std::uint8_t> TextAt(std::size_t size, std::string_view text,
         std::memcpy(bytes.data() + p, text.data(), text.size());
     return bytes;
 }
+
+} // namespace tavrel

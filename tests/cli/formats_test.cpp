@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -123,3 +125,5 @@ TEST_F(FormatsTest, DamagedFilesAreOneLineAndExitOne)
 }
 
 } // namespace
+
+} // namespace tavrel

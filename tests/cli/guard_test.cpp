@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 constexpr std::size_t kHpMax = 12; // big-endian, in a Shining Force II record
@@ -129,7 +131,7 @@ TEST_F(GuardTest, ACommandThatChangesNoByteLeavesTheFileAlone)
     const timespec old_times[2] = {{.tv_sec = 1000000000, .tv_nsec = 0},
                                    {.tv_sec = 1000000000, .tv_nsec = 123456789}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old_times, 0), 0);
-    struct stat before;
+    struct ::stat before;
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
              {"heal", "slot.gs0"}, {"fix", "slot.gs0"}, {"set", "slot.gs0", "0", "level=5"}}) {
@@ -137,7 +139,7 @@ TEST_F(GuardTest, ACommandThatChangesNoByteLeavesTheFileAlone)
         const CliResult result = RunCli(args, dir.Path());
         EXPECT_EQ(result.exit_code, 0) << result.err;
         EXPECT_NE(result.out.find("0 bytes changed"), std::string::npos) << result.out;
-        struct stat after;
+        struct ::stat after;
         ASSERT_EQ(stat(path.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
@@ -146,3 +148,5 @@ TEST_F(GuardTest, ACommandThatChangesNoByteLeavesTheFileAlone)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -86,3 +88,5 @@ TEST_F(ProgramFilesTest, TheSettingsGiveTheSearchNameAndTheStartingGame)
 }
 
 } // namespace
+
+} // namespace tavrel

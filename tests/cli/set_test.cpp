@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -212,3 +214,5 @@ TEST_F(SetTest, GoldOutsideTheFileIsRefusedAndNothingIsWritten)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -19,6 +19,8 @@
 #include <sstream>
 #include <utility>
 
+namespace tavrel {
+
 namespace {
 
 using Shown = CaptureMessenger::Shown;
@@ -214,3 +216,5 @@ TEST_F(WriteFaultTest, AHeldRenameLeavesAFileChangedSinceItWasRead)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace tavrel {
+
 // True in a build with AddressSanitizer, which reserves far more address
 // space than a plain build and makes huge loads merely slow: tests that limit
 // the address space or measure memory skip there.
@@ -10,3 +12,5 @@ inline constexpr bool kSanitized = __has_feature(address_sanitizer);
 #else
 inline constexpr bool kSanitized = false;
 #endif
+
+} // namespace tavrel

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+namespace tavrel {
+
 // Sets (or, with no value, unsets) an environment variable while the object
 // lives, then puts back what was there.
 class ScopedEnv
@@ -33,3 +35,5 @@ private:
     std::string name_;
     std::optional<std::string> old_;
 };
+
+} // namespace tavrel

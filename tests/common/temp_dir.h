@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+namespace tavrel {
+
 // A fresh folder under the system's temporary folder, removed with its
 // contents when the object goes.
 class TempDir
@@ -68,3 +70,5 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+} // namespace tavrel

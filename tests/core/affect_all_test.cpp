@@ -12,6 +12,8 @@
 #include <set>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -197,3 +199,5 @@ TEST(AffectAll, ShortRosterChangesNothing)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace tavrel {
+
 namespace {
 
 TEST(ByteCodec, ReadsHighByteFirst)
@@ -57,3 +59,5 @@ TEST(ByteCodec, WritesOnlyItsOwnBytes)
 static_assert(ReadBe16(std::array<std::uint8_t, 2>{0x03, 0xE7}) == 999);
 
 } // namespace
+
+} // namespace tavrel

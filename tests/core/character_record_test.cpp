@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -351,3 +353,5 @@ TEST(SpellSlot, RewriteNormalisesNoSpellBytes)
 }
 
 } // namespace
+
+} // namespace tavrel

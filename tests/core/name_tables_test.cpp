@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 TEST(NameTables, SizesPerGame)
@@ -127,3 +129,5 @@ TEST(NameTables, CodesOutsideATableHaveNoName)
 }
 
 } // namespace
+
+} // namespace tavrel

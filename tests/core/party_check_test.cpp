@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -502,3 +504,5 @@ TEST(PartyCheck, RefusesRandomBytesInTenThousandTries)
 }
 
 } // namespace
+
+} // namespace tavrel

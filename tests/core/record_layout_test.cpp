@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 constexpr GameMode kGames[] = {GameMode::ShiningForce2, GameMode::ShiningForce};
@@ -102,3 +104,5 @@ TEST(RecordLayout, RosterSpansThirtyRecords)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavrel {
+
 namespace {
 
 using namespace test_files;
@@ -290,3 +292,5 @@ TEST(ContainerMalformed, EveryCutIsCaught)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+namespace tavrel {
+
 namespace {
 
 using namespace test_files;
@@ -465,3 +467,5 @@ TEST(Container, IsOwnImageOnlyWhereDecodingGivesTheFileItself)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <string>
 
+namespace tavrel {
+
 // Another file system, the real one unless told, with one chosen step (or
 // two) made to fail. A failing Write writes half of its data first, a failing
 // Close still closes, so that the failures look like real ones. A failing Lock reports the file
@@ -142,3 +144,5 @@ private:
     Step failing_;
     Step also_failing_;
 };
+
+} // namespace tavrel

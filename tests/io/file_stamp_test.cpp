@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 std::vector<std::uint8_t> Bytes(std::size_t size)
@@ -58,3 +60,5 @@ TEST(ContentHash, ChangesShow)
 }
 
 } // namespace
+
+} // namespace tavrel

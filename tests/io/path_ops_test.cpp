@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace tavrel {
+
 namespace {
 
 TEST(FileExtension, TakesTheTextAfterTheLastDot)
@@ -86,3 +88,5 @@ TEST(EndsWithText, ComparesTheLastThreeCharactersFoldingOnlyAsciiLetters)
 }
 
 } // namespace
+
+} // namespace tavrel

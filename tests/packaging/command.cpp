@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace tavrel {
+
 namespace fs = std::filesystem;
 
 CommandResult RunCommand(const std::string &command)
@@ -120,3 +122,5 @@ bool EditorKeepsSettingsBesideItself(const fs::path &folder, const fs::path &wor
     return fs::exists(bin / "tavrel.cvn") && fs::exists(bin / "offset.cvn") &&
            !fs::exists(workingFolder / "tavrel.cvn");
 }
+
+} // namespace tavrel

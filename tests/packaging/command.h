@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+namespace tavrel {
+
 // Shell commands and folder listings for the tests of the installed program.
 
 struct CommandResult
@@ -42,3 +44,5 @@ std::filesystem::path SourceDir();
 std::filesystem::path BinaryDir();
 std::string CMakeCommand();
 std::string CPackCommand();
+
+} // namespace tavrel

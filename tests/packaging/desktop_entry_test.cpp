@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+namespace tavrel {
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
@@ -188,3 +190,5 @@ TEST(DesktopEntryTest, PassesTheDesktopFileValidator)
 }
 
 } // namespace
+
+} // namespace tavrel

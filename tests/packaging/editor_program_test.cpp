@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -231,3 +233,5 @@ TEST_F(EditorProgramTest, AProgramFolderThatIsNotTheUsersKeepsNoSettings)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+namespace tavrel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -152,3 +154,5 @@ TEST_F(InstallDesktopTest, UninstallWithoutAnInstallFailsAndChangesNothing)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+namespace tavrel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -118,3 +120,5 @@ TEST(TarballTest, UnpacksIntoOneFolderThatRuns)
 }
 
 } // namespace
+
+} // namespace tavrel

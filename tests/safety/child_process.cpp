@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace tavrel {
+
 namespace {
 
 const passwd *Nobody()
@@ -82,3 +84,5 @@ void OpenFolderToNobody(const std::string &folder)
             std::perror("chown");
     }
 }
+
+} // namespace tavrel

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace tavrel {
+
 // Runs work in a forked copy of the test and hands back the text it returned:
 // for steps that must not touch the test process itself (another user, memory
 // limits, being killed). None when the child did not finish normally.
@@ -20,3 +22,5 @@ bool CanDropToNobody();
 
 // Lets "nobody" create files in the folder (for tests that drop to it).
 void OpenFolderToNobody(const std::string &folder);
+
+} // namespace tavrel

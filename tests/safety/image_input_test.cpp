@@ -22,6 +22,8 @@
 #include <iostream>
 #include <sstream>
 
+namespace tavrel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -279,3 +281,5 @@ TEST_F(ImageInputTest, NamesWithBytesBeyondAsciiOpenAndSave)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -12,6 +12,8 @@
 
 #include <numeric>
 
+namespace tavrel {
+
 namespace {
 
 constexpr GameMode kGames[] = {GameMode::ShiningForce2, GameMode::ShiningForce};
@@ -146,3 +148,5 @@ TEST(RecordInput, RostersNearTheEndNeverReachOutsideTheImage)
 }
 
 } // namespace
+
+} // namespace tavrel

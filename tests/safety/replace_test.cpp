@@ -22,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace tavrel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,7 +57,7 @@ class ModeWatchingFileSystem : public RealFileSystem
 public:
     bool Write(std::FILE *file, std::span<const std::uint8_t> data) override
     {
-        struct stat status;
+        struct ::stat status;
         if (fstat(fileno(file), &status) == 0)
             modes.push_back(status.st_mode & 07777);
         return RealFileSystem::Write(file, data);
@@ -76,7 +78,7 @@ TEST_F(ReplaceTest, TheNewFileIsPrivateUntilItTakesTheTargetsPermissions)
         ASSERT_TRUE(
             WriteImage(LoadedImage(Sf2Image()), messenger, dir.File("slot.gs0"), files).ok());
         EXPECT_EQ(files.modes, std::vector<mode_t>{0600});
-        struct stat status;
+        struct ::stat status;
         ASSERT_EQ(stat(dir.File("slot.gs0").c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, mode);
     }
@@ -95,7 +97,7 @@ TEST_F(ReplaceTest, AFileSavedWhereNoneWasGetsTheUsualPermissions)
     }
     umask(umask_before);
     for (const char *name : {"new.gs0", "gone.gs0"}) {
-        struct stat status;
+        struct ::stat status;
         ASSERT_EQ(stat(dir.File(name).c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0644u) << name;
         EXPECT_EQ(dir.Read(name), Sf2Image());
@@ -120,7 +122,7 @@ TEST_F(ReplaceTest, AWritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace)
     fs::permissions(dir.File("locked"), fs::perms::owner_read | fs::perms::owner_exec |
                                             fs::perms::group_read | fs::perms::group_exec |
                                             fs::perms::others_read | fs::perms::others_exec);
-    struct stat before;
+    struct ::stat before;
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     const std::vector<std::uint8_t> shorter = Sf2Image();
     const std::optional<std::string> seen = RunInChild(
@@ -151,7 +153,7 @@ TEST_F(ReplaceTest, AWritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace)
                          "' changed on disk while it was being saved; nothing was written\n"
                          "Error Saving '" +
                          path + "'\n");
-    struct stat after;
+    struct ::stat after;
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     // The first write cut the file to its length; the last one failed at its
@@ -173,7 +175,7 @@ TEST_F(ReplaceTest, ASaveByRootKeepsTheFilesOwnerAndGroup)
     ASSERT_EQ(chown(dir.File("slot.gs0").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     fs::permissions(dir.File("slot.gs0"), fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(WriteImage(LoadedImage(Sf2Image()), messenger, dir.File("slot.gs0")).ok());
-    struct stat status;
+    struct ::stat status;
     ASSERT_EQ(stat(dir.File("slot.gs0").c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, nobody->pw_uid);
     EXPECT_EQ(status.st_gid, nobody->pw_gid);
@@ -182,3 +184,5 @@ TEST_F(ReplaceTest, ASaveByRootKeepsTheFilesOwnerAndGroup)
 }
 
 } // namespace
+
+} // namespace tavrel

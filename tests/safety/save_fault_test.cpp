@@ -26,6 +26,8 @@
 #include <regex>
 #include <thread>
 
+namespace tavrel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -298,3 +300,5 @@ TEST_F(SaveFaultTest, ACrashWhileWritingLeavesNoTemporaryFile)
 }
 
 } // namespace
+
+} // namespace tavrel

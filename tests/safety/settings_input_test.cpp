@@ -17,6 +17,8 @@
 #include <set>
 #include <sstream>
 
+namespace tavrel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -305,3 +307,5 @@ TEST_F(SettingsInputTest, SettingsFilesThisUserMayNotWriteKeepTheirContent)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -2,6 +2,8 @@
 
 #include <sys/mount.h>
 
+namespace tavrel {
+
 TmpfsMount::TmpfsMount(std::string folder, const std::string &options)
     : folder_(std::move(folder))
 {
@@ -14,3 +16,5 @@ TmpfsMount::~TmpfsMount()
     if (mounted_)
         umount2(folder_.c_str(), MNT_DETACH);
 }
+
+} // namespace tavrel

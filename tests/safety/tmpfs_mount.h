@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace tavrel {
+
 // A small memory file system mounted on a folder for as long as the object
 // lives: a disk that really fills up. Mounting needs root (or a user
 // namespace); Mounted() tells whether it worked.
@@ -20,3 +22,5 @@ private:
     std::string folder_;
     bool mounted_ = false;
 };
+
+} // namespace tavrel

@@ -16,6 +16,8 @@
 #include <numeric>
 #include <random>
 
+namespace tavrel {
+
 namespace {
 
 constexpr GameMode kSf2 = GameMode::ShiningForce2;
@@ -499,3 +501,5 @@ TEST(BatterySaveTest, OtherFilesAreNotBatterySaves)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 // Records every message box instead of showing it.
 class CaptureMessenger : public Messenger
 {
@@ -41,3 +43,5 @@ public:
     bool answer_ok = true;
     bool answer_yes = false;
 };
+
+} // namespace tavrel

@@ -20,6 +20,8 @@
 #include <functional>
 #include <thread>
 
+namespace tavrel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -79,7 +81,7 @@ TEST_F(ChangedOnDiskTest, SaveAsksBeforeOverwritingANewerStateAndNoWritesNothing
         {"written in place", [](const std::string &path) { Overwrite(path, Newer(), {}); }},
         {"written in place, time kept",
          [](const std::string &path) {
-             struct stat before;
+             struct ::stat before;
              ASSERT_EQ(stat(path.c_str(), &before), 0);
              Overwrite(path, Newer(), {});
              const timespec times[2] = {before.st_atim, before.st_mtim};
@@ -204,3 +206,5 @@ TEST_F(ChangedOnDiskTest, AFileReadThroughItsLockIsTheOneLocked)
 }
 
 } // namespace
+
+} // namespace tavrel

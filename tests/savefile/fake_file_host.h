@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 // Answers the file dialog from a queue (cancel when empty) and writes every
 // call that has an effect into a shared log.
 class FakeFileHost : public FileHost
@@ -52,3 +54,5 @@ public:
 private:
     std::vector<std::string> &log_;
 };
+
+} // namespace tavrel

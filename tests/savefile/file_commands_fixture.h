@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 // The editor state the File commands work on, with a scripted host and a
 // temporary folder; the host and the view log every call in order.
 class FileCommandsFixture : public ::testing::Test, protected SessionFixture
@@ -57,3 +59,5 @@ protected:
     CaptureMessenger messenger;
     FileSystem *files = &DiskFileSystem();
 };
+
+} // namespace tavrel

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace tavrel {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -250,3 +252,5 @@ TEST_F(FileCommandsTest, ACancelledSaveAsDoesNothing)
 }
 
 } // namespace
+
+} // namespace tavrel

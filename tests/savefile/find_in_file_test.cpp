@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 using test_files::Bytes;
@@ -104,3 +106,5 @@ TEST(FindInFile, AMissingFileIsAnErrorOpeningIt)
 }
 
 } // namespace
+
+} // namespace tavrel

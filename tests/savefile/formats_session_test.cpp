@@ -15,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace tavrel {
+
 namespace {
 
 using namespace test_files;
@@ -239,3 +241,5 @@ TEST(FormatsSession, ABatterySaveTheGameWouldWipeIsNotSaved)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 constexpr GameMode kSf2 = GameMode::ShiningForce2;
@@ -205,3 +207,5 @@ TEST(AddOffsetEntry, KeepsEarlierEntriesInPlace)
 }
 
 } // namespace
+
+} // namespace tavrel

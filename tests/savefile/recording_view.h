@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 // Writes each refresh into a shared log, so tests can check their order among
 // other calls.
 class RecordingView : public RosterView
@@ -25,3 +27,5 @@ public:
 private:
     std::vector<std::string> &log_;
 };
+
+} // namespace tavrel

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace tavrel {
+
 namespace {
 
 constexpr GameMode kSf2 = GameMode::ShiningForce2;
@@ -306,3 +308,5 @@ TEST(FindName, ReturnsTheFirstHitInAscendingOrder)
 }
 
 } // namespace
+
+} // namespace tavrel

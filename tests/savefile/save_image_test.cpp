@@ -18,6 +18,8 @@
 #include <unistd.h>
 #endif
 
+namespace tavrel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -312,3 +314,5 @@ TEST_F(SaveImageTest, AnUnrelatedFileWithTheTemporaryNameIsLeftAlone)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavrel {
+
 // The session the engine's roster calls work on, with an offset table (empty
 // until a test registers one) and a view that logs every refresh in order.
 struct SessionFixture
@@ -42,3 +44,5 @@ struct SessionFixture
     std::vector<std::string> log;
     RecordingView view{log};
 };
+
+} // namespace tavrel

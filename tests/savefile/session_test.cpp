@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tavrel {
+
 namespace {
 
 constexpr std::uint8_t kFree = 0x7F;
@@ -71,3 +73,5 @@ TEST(Session, AFileLocatesOnOpenWhenTheTableKnowsItOrEveryOpenSearches)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 TEST(CommandLineTest, ReadsFilesAndRequestsFromWholeArguments)
@@ -86,3 +88,5 @@ TEST(CommandLineTest, DirectoryOfPath)
 }
 
 } // namespace
+
+} // namespace tavrel

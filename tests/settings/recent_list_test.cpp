@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 // A submenu that keeps its items in order and logs every call; a call for an
@@ -205,3 +207,5 @@ TEST(RecentListTest, ClearDeletesFromTheHighestCommandDown)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 constexpr std::string_view kHeader = "* Tavrel Corvane data\r\n\r\n";
@@ -458,3 +460,5 @@ TEST_F(SettingsFilesTest, TwoEditorsKeepEachOthersOffsets)
 }
 
 } // namespace
+
+} // namespace tavrel

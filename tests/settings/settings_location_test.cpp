@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+namespace tavrel {
+
 namespace {
 
 TEST(SettingsLocationTest, TheUserFolderFollowsXdgConfigHomeElseHome)
@@ -51,3 +53,5 @@ TEST(SettingsLocationTest, FilePaths)
 }
 
 } // namespace
+
+} // namespace tavrel

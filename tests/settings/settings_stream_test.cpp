@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 struct Report
@@ -335,3 +337,5 @@ TEST_F(SettingsStreamTest, ProgramDirectoryIsKeptUntilReplaced)
 }
 
 } // namespace
+
+} // namespace tavrel

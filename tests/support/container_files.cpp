@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace tavrel {
+
 namespace test_files {
 
 void Put(Bytes &out, std::string_view text)
@@ -276,3 +278,5 @@ Bytes Gunzip(const Bytes &file)
     return data;
 }
 } // namespace test_files
+
+} // namespace tavrel

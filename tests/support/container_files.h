@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavrel {
+
 namespace test_files {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -137,3 +139,5 @@ Bytes Gzip(const Bytes &content, const GzipHeader &header = {});
 Bytes Gunzip(const Bytes &file);
 
 } // namespace test_files
+
+} // namespace tavrel

@@ -2,6 +2,8 @@
 
 #include "core/byte_codec.h"
 
+namespace tavrel {
+
 void PutName(std::vector<std::uint8_t> &bytes, std::size_t position, std::string_view name)
 {
     for (std::size_t i = 0; i < 10; ++i)
@@ -50,3 +52,5 @@ std::vector<std::uint8_t> SfImage(std::size_t size, std::size_t base)
         WriteBe32(std::span(bytes).subspan(base - 4).first<4>(), 1234);
     return bytes;
 }
+
+} // namespace tavrel

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavrel {
+
 // Gens-style snap saves: "GST", the 68000 work RAM at 0x2478, a little over
 // 140 KB in all.
 inline constexpr std::size_t kGensImageSize = 0x22478;
@@ -28,3 +30,5 @@ std::vector<std::uint8_t> Sf2Image(std::size_t size = kGensImageSize,
 // Shining Force: 40-byte records, gold as a 32-bit value just before the roster.
 std::vector<std::uint8_t> SfImage(std::size_t size = kGensImageSize,
                                   std::size_t base = kSfRosterBase);
+
+} // namespace tavrel

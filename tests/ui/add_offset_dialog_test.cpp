@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -340,3 +342,5 @@ TEST_F(AddOffsetDialogTest, RunsModally)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -378,3 +380,5 @@ TEST_F(BadInputUiTest, AddedPatternsAreKeptAsTypedAndOnlySoundOnesReadBack)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -344,3 +346,5 @@ TEST_F(CharacterPanelTest, NothingIsStoredWhileNoRosterIsLocated)
 }
 
 } // namespace
+
+} // namespace tavrel

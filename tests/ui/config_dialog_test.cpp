@@ -17,6 +17,8 @@
 #include <array>
 #include <memory>
 
+namespace tavrel {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -191,3 +193,5 @@ TEST_F(ConfigDialogTest, RunsModally)
 }
 
 } // namespace
+
+} // namespace tavrel

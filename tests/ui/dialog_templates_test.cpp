@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <set>
 
+namespace tavrel {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -253,3 +255,5 @@ TEST(DialogTemplatesTest, MultiLineCheckBoxesWrapToTheirWidth)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -18,6 +18,8 @@
 #include <climits>
 #include <memory>
 
+namespace tavrel {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -406,3 +408,5 @@ TEST(DialogWindowTest, ControlsCanBeDisabledAndCaptionChanged)
 }
 
 } // namespace
+
+} // namespace tavrel

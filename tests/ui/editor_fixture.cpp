@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace tavrel {
+
 EditorFixture::EditorFixture()
 {
     state.stream.SetProgramDirectory(dir.path().toStdString());
@@ -164,3 +166,5 @@ void PutByte(std::vector<std::uint8_t> &bytes, GameMode game, int record, std::s
     const std::size_t base = demo::RosterOffset(game);
     bytes.at(base + std::size_t(record) * ProfileFor(game).record_size + offset) = value;
 }
+
+} // namespace tavrel

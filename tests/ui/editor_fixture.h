@@ -18,6 +18,8 @@
 
 class QComboBox;
 
+namespace tavrel {
+
 // The editor as the program runs it: an EditorState whose program directory
 // is a fresh folder, the built-in offsets, and a main dialog on screen whose
 // message boxes and file choosers a RecordingPrompter answers. Save states are
@@ -69,3 +71,5 @@ protected:
 // Byte changes for a demo state before it is written.
 void PutByte(std::vector<std::uint8_t> &bytes, GameMode game, int record, std::size_t offset,
              std::uint8_t value);
+
+} // namespace tavrel

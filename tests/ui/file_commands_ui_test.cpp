@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -211,3 +213,5 @@ TEST_F(FileCommandsUiTest, OpenWithoutLocationLeavesNothingEditable)
 }
 
 } // namespace
+
+} // namespace tavrel

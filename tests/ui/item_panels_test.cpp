@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -314,3 +316,5 @@ TEST_F(CaravanTest, CaravanIsLeftAloneUntilLocatedInShiningForceII)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 // The main window as it reads: the search row, the character list, kills,
@@ -78,3 +80,5 @@ TEST_F(KeyboardOrderTest, TabSkipsDisabledControls)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 QString Latin1(std::string_view text)
@@ -85,3 +87,5 @@ TEST(ListWidthTest, MainWindowCheckBoxesShowTheirTextsWhole)
 }
 
 } // namespace
+
+} // namespace tavrel

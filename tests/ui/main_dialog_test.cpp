@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -680,3 +682,5 @@ TEST_F(MainDialogTest, EnterWithoutAFocusedButtonDoesNothing)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tavrel {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -167,3 +169,5 @@ TEST(MenuLessDialogTest, MenuOperationsDoNothing)
 }
 
 } // namespace
+
+} // namespace tavrel

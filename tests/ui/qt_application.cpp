@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace tavrel {
+
 namespace {
 
 class QtApplicationEnvironment : public ::testing::Environment
@@ -32,3 +34,5 @@ private:
     ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 } // namespace
+
+} // namespace tavrel

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tavrel {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -142,3 +144,5 @@ TEST_F(QtPrompterFileTest, ChosenFileComesBackWithItsName)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -1,5 +1,7 @@
 #include "tests/ui/recording_prompter.h"
 
+namespace tavrel {
+
 namespace {
 
 template <typename T> T TakeFront(std::deque<T> &answers, T whenEmpty)
@@ -45,3 +47,5 @@ std::optional<FileChooserResult> RecordingPrompter::chooseFile(QWidget *owner,
         return std::nullopt;
     return answer;
 }
+
+} // namespace tavrel

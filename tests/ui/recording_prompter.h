@@ -5,6 +5,8 @@
 #include <deque>
 #include <vector>
 
+namespace tavrel {
+
 // A Prompter for tests: records every call and answers from scripted queues.
 // An empty queue answers Cancel.
 class RecordingPrompter : public Prompter
@@ -33,3 +35,5 @@ public:
     std::deque<bool> yes_no_answers;
     std::deque<std::optional<FileChooserResult>> file_answers;
 };
+
+} // namespace tavrel

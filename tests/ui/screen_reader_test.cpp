@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tavrel {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -41,3 +43,5 @@ TEST(ScreenReaderTest, EveryDropDownListTellsWhichListItIs)
 }
 
 } // namespace
+
+} // namespace tavrel

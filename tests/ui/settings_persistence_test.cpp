@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace tavrel {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -236,3 +238,5 @@ TEST_F(ProgramRunTest, OffsetsAndOptionsComeBackAtTheNextStart)
 }
 
 } // namespace
+
+} // namespace tavrel

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+namespace tavrel {
+
 std::shared_ptr<bool> WhenModalOpens(std::function<void(QWidget *modal)> act, int timeoutMs)
 {
     auto ran = std::make_shared<bool>(false);
@@ -83,3 +85,5 @@ void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
 }
+
+} // namespace tavrel

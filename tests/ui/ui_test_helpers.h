@@ -13,6 +13,8 @@
 class QAbstractButton;
 class QWidget;
 
+namespace tavrel {
+
 // Helpers for driving real widgets in ui tests.
 
 // Runs act on the next modal window that opens (a dialog's exec(), a message
@@ -42,3 +44,5 @@ struct CommandRecorder
 
 void PrintTo(Notification notification, std::ostream *out);
 void PrintTo(const QString &text, std::ostream *out);
+
+} // namespace tavrel

@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 
+namespace tavrel {
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -319,3 +321,5 @@ TEST_F(UnknownValuesFromTheEditorTest, ChangesAreSavedWithTheFileAndShownAgain)
 }
 
 } // namespace
+
+} // namespace tavrel
