@@ -42,7 +42,7 @@ struct RepairRequest
 // with dry_run, opens each file read-only and prints the bytes that would
 // change ("slot.gs0: 10C84: 00 -> 03") instead of writing them. A file that
 // cannot be loaded, located or written, whose roster does not look like a
-// party, or that another Tavrel process holds, is told on stderr and skipped;
+// party, or that another program holds locked, is told on stderr and skipped;
 // the others are still done. A file is reported only once its new content is
 // in place on the disk, and a file where no byte changed is not written at
 // all.

@@ -12,7 +12,8 @@ namespace tavrel {
 // Keeps other Tavrel processes from changing one save state while held: each
 // takes it before reading a file it will write back and lets go once the new
 // content is in place, so two edits of one file at once happen one after the
-// other. Only Tavrel takes it; an emulator does not. An empty lock holds
+// other. It is the system's advisory lock, so any other program that takes it
+// holds the file as well; emulators do not take it. An empty lock holds
 // nothing: there was no file to lock, this user may not write it, or the
 // system offers no lock there.
 class FileLock

@@ -16,7 +16,7 @@ bool FlushToDisk(std::FILE *file);
 class RealFileSystem : public FileSystem
 {
 public:
-    // How long Lock waits for another Tavrel process to finish with a file.
+    // How long Lock waits for another program to let go of a file.
     static constexpr std::chrono::milliseconds kLockWait{2000};
 
     // Whether a temporary file gets its name when it is made or only once it

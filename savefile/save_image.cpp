@@ -313,7 +313,7 @@ std::string SaveFailureText(const FileResult &result, const std::string &path)
 
 std::string InUseText(const std::string &path)
 {
-    return Quoted(path) + " is in use by another Tavrel process; nothing was written";
+    return Quoted(path) + " is in use by another program; nothing was written";
 }
 
 std::string ChangedOnDiskQuestion(const std::string &path)

@@ -92,7 +92,8 @@ DiskCheck CheckOnDisk(FileSystem &files, const SaveImage &image, const std::stri
 
 // "Error Saving '<path>'", or what happened when the file had changed.
 std::string SaveFailureText(const FileResult &result, const std::string &path);
-// When another Tavrel process holds the file.
+// When another program holds the file's lock: another Tavrel process, or any
+// program that takes the same system lock.
 std::string InUseText(const std::string &path);
 // Asked before a save overwrites a file changed since it was opened.
 std::string ChangedOnDiskQuestion(const std::string &path);

@@ -1,6 +1,6 @@
 // What keeps a command from losing the player's data: another Tavrel process
-// at work on the same file, a file that holds no party of the game, a command
-// that has nothing to change.
+// or another program at work on the same file, a file that holds no party of
+// the game, a command that has nothing to change.
 #include "tests/cli/cli_process.h"
 #include "tests/cli/demo_files.h"
 #include "tests/common/temp_dir.h"
@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -49,7 +51,7 @@ protected:
 TEST_F(GuardTest, TwoSetsAtOnceKeepBothEditsOrOneSaysItCouldNotProceed)
 {
     constexpr int kRounds = 60;
-    const std::string in_use = "tavrel-cli: 'slot.gs0' is in use by another Tavrel process; "
+    const std::string in_use = "tavrel-cli: 'slot.gs0' is in use by another program; "
                                "nothing was written\n";
     int both = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -75,6 +77,22 @@ TEST_F(GuardTest, TwoSetsAtOnceKeepBothEditsOrOneSaysItCouldNotProceed)
         EXPECT_EQ(dir.Names(), std::set<std::string>{"slot.gs0"});
     }
     std::cout << "both edits written in " << both << " of " << kRounds << " rounds\n";
+}
+
+// The lock is an ordinary flock: any program can hold it, and the message
+// must not blame a Tavrel process that does not exist.
+TEST_F(GuardTest, AFileLockedByAnotherProgramIsLeftAlone)
+{
+    dir.Write("slot.gs0", Sf2State());
+    const int held = open(dir.File("slot.gs0").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const CliResult result = RunCli({"set", "slot.gs0", "0", "hp_max=111"}, dir.Path());
+    close(held);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err,
+              "tavrel-cli: 'slot.gs0' is in use by another program; nothing was written\n");
+    EXPECT_EQ(dir.Read("slot.gs0"), Sf2State());
 }
 
 // Another game's state, a roster read in the other game's layout or random

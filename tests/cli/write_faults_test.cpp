@@ -152,8 +152,7 @@ TEST_F(WriteFaultTest, AFileInUseElsewhereIsLeftAlone)
     dir.Write("b.gs0", Hurt());
     FaultyFileSystem disk(Step::Lock);
     const Shown in_use{std::string("'") + dir.File("a.gs0") +
-                           "' is in use by another Tavrel process; "
-                           "nothing was written",
+                           "' is in use by another program; nothing was written",
                        "Save"};
     EXPECT_EQ(Set(disk, "a.gs0", "hp_max=999"), 1);
     EXPECT_EQ(Heal(disk, {"a.gs0"}), 1);

@@ -150,9 +150,8 @@ TEST_F(ChangedOnDiskTest, SaveAsNeverAsks)
 // held past the wait, nothing is written and the user is told.
 TEST_F(ChangedOnDiskTest, SaveWaitsForAnotherTavrelProcessAndGivesUpAfterAWhile)
 {
-    const Shown in_use{std::string("'") + Path() +
-                           "' is in use by another Tavrel process; nothing was written",
-                       "Save"};
+    const Shown in_use{
+        std::string("'") + Path() + "' is in use by another program; nothing was written", "Save"};
     {
         std::optional<FileLock> held = LockFile(Path(), std::chrono::milliseconds(0));
         ASSERT_TRUE(held && held->Held());
@@ -180,7 +179,7 @@ TEST_F(ChangedOnDiskTest, SaveWaitsForAnotherTavrelProcessAndGivesUpAfterAWhile)
     SaveAs();
     EXPECT_EQ(messenger.shown,
               (std::vector<Shown>{{std::string("'") + dir.File("copy.gs0") +
-                                       "' is in use by another Tavrel process; nothing was written",
+                                       "' is in use by another program; nothing was written",
                                    "Save"}}));
     EXPECT_FALSE(fs::exists(dir.File("copy.gs0")));
 }
