@@ -58,10 +58,7 @@ Parsed<RzipData> DecodeRzip(std::span<const std::uint8_t> file, std::size_t limi
             return ChunkProblem(index, "compressed length is 0");
         if (length > file.size() - pos)
             return ChunkProblem(index, "runs past the end of the file");
-        const std::size_t start = data.size();
-        data.resize(start + want);
-        const Parsed<void> inflated =
-            InflateZlib(file.subspan(pos, length), std::span(data).subspan(start));
+        const Parsed<void> inflated = InflateZlib(file.subspan(pos, length), want, data);
         if (!inflated)
             return ChunkProblem(index, inflated.error());
         pos += length;

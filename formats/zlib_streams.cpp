@@ -18,6 +18,9 @@ constexpr std::size_t kMaxDeflateRatio = 1032;
 
 constexpr std::size_t kMaxZlibLength = std::numeric_limits<uInt>::max();
 
+// What InflateZlib makes room for first; the room doubles as it fills.
+constexpr std::size_t kFirstRoom = std::size_t{64} << 10;
+
 Bytef *Input(std::span<const std::uint8_t> in)
 {
     // zlib never writes through next_in; its type just predates const.
@@ -37,36 +40,53 @@ std::string ZlibMessage(const z_stream &stream, int result, std::string_view str
 
 } // namespace
 
-Parsed<void> InflateZlib(std::span<const std::uint8_t> in, std::span<std::uint8_t> out)
+Parsed<void> InflateZlib(std::span<const std::uint8_t> in, std::size_t size,
+                         std::vector<std::uint8_t> &out)
 {
-    if (in.size() > kMaxZlibLength || out.size() > kMaxZlibLength)
+    if (in.size() > kMaxZlibLength || size > kMaxZlibLength)
         return Problem{"stream too large"};
-    std::uint8_t spare = 0; // zlib wants a buffer even for no output
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
         return Problem{"out of memory"};
     stream.next_in = Input(in);
     stream.avail_in = static_cast<uInt>(in.size());
-    stream.next_out = out.empty() ? &spare : out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = inflate(&stream, Z_FINISH);
+    const std::size_t start = out.size();
+    std::size_t room = std::min(size, kFirstRoom);
+    std::uint8_t spare = 0; // zlib wants a buffer even for no output
     std::string problem;
-    if (result == Z_STREAM_END) {
-        if (stream.avail_out != 0)
-            problem = "zlib stream inflates to " + std::to_string(stream.total_out) +
-                      " bytes, not " + std::to_string(out.size());
-        else if (stream.avail_in != 0)
-            problem = std::to_string(stream.avail_in) + " bytes after the end of the zlib stream";
-    } else if (result == Z_BUF_ERROR) {
-        problem = stream.avail_out == 0
-                      ? "zlib stream does not end within " + std::to_string(out.size()) + " bytes"
-                      : "zlib stream is cut short";
-    } else {
-        problem = ZlibMessage(stream, result, "zlib stream");
+    for (;;) {
+        out.resize(start + room);
+        stream.next_out = room == 0 ? &spare : out.data() + start + stream.total_out;
+        stream.avail_out = static_cast<uInt>(room - stream.total_out);
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        if (result == Z_STREAM_END) {
+            if (stream.total_out != size)
+                problem = "zlib stream inflates to " + std::to_string(stream.total_out) +
+                          " bytes, not " + std::to_string(size);
+            else if (stream.avail_in != 0)
+                problem =
+                    std::to_string(stream.avail_in) + " bytes after the end of the zlib stream";
+            break;
+        }
+        if (result != Z_OK && result != Z_BUF_ERROR) {
+            problem = ZlibMessage(stream, result, "zlib stream");
+            break;
+        }
+        if (stream.avail_out != 0) {
+            problem = "zlib stream is cut short";
+            break;
+        }
+        if (room == size) {
+            problem = "zlib stream does not end within " + std::to_string(size) + " bytes";
+            break;
+        }
+        room = room <= size / 2 ? room * 2 : size;
     }
     inflateEnd(&stream);
-    if (!problem.empty())
+    if (!problem.empty()) {
+        out.resize(start);
         return Problem{std::move(problem)};
+    }
     return {};
 }
 

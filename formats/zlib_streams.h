@@ -19,10 +19,12 @@ enum class DeflateFormat {
     Raw,  // deflate data alone, for a gzip member
 };
 
-// Inflates in, one complete zlib stream, into exactly out: the stream must
-// fill out and end where in ends.
-[[nodiscard]] Parsed<void> InflateZlib(std::span<const std::uint8_t> in,
-                                       std::span<std::uint8_t> out);
+// Inflates in, one complete zlib stream of exactly size bytes, onto the end of
+// out: the stream must make size bytes and end where in ends. out grows as the
+// data arrives, so a size claimed by a file costs memory only as far as the
+// stream really goes. On a problem out holds only what it held before.
+[[nodiscard]] Parsed<void> InflateZlib(std::span<const std::uint8_t> in, std::size_t size,
+                                       std::vector<std::uint8_t> &out);
 
 struct GzipMember
 {

@@ -1,6 +1,8 @@
 // Bad snap-save files and paths, taken through the File commands the way the
 // window takes them: the user must see either a working file or a clear
 // refusal, and the file on disk must never suffer.
+#include "core/byte_codec.h"
+#include "formats/container.h"
 #include "io/file_lock.h"
 #include "io/path_ops.h"
 #include "savefile/file_commands.h"
@@ -129,6 +131,38 @@ TEST_F(ImageInputTest, AFileTooLargeForTheMemoryIsRefusedNotFatal)
     ASSERT_TRUE(result) << "the load of a huge file ended the process";
     EXPECT_EQ(*result, "Load: Error Opening '" + path + "'\nRemoveRecent " + path +
                            "\nUpdateTitle\nnot loaded " + std::to_string(Sf2Image().size()));
+}
+
+// A 25-byte rzip file that claims one 64 MiB chunk used to cost those 64 MiB
+// before its single byte of zlib stream was read. The child may map only
+// 16 MiB more than it has, so a load that sizes its buffer from the claim
+// ends the child instead of refusing the file.
+TEST_F(ImageInputTest, ACompressedFileCostsMemoryForWhatItHoldsNotForWhatItClaims)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+    std::vector<std::uint8_t> rzip = Bytes(std::string_view("#RZIPv\x01#", 8));
+    AppendLe(rzip, kMaxDecodedSize, 4); // chunk size
+    AppendLe(rzip, kMaxDecodedSize, 8); // total size
+    AppendLe(rzip, 1, 4);               // the chunk's compressed length
+    rzip.push_back(0x78);               // the first byte of a zlib header
+    dir.Write("claims.gs0", rzip);
+    const std::optional<std::string> shown = RunInChild([&] {
+        std::ifstream statm("/proc/self/statm");
+        rlim_t pages = 0;
+        statm >> pages;
+        const rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (16 << 20);
+        const rlimit address_space{limit, limit};
+        setrlimit(RLIMIT_AS, &address_space);
+        CaptureMessenger child_messenger;
+        SaveImage claims;
+        if (LoadImage(claims, child_messenger, dir.File("claims.gs0")).ok())
+            return std::string("loaded");
+        return child_messenger.shown.at(0).text;
+    });
+    ASSERT_TRUE(shown) << "the load ran out of memory";
+    EXPECT_EQ(*shown, "Error Opening '" + dir.File("claims.gs0") +
+                          "': rzip chunk 1: zlib stream is cut short");
 }
 
 TEST_F(ImageInputTest, PathsThatNameNoRegularFileAreRefused)
