@@ -59,6 +59,26 @@ TEST(ContentHash, ChangesShow)
               ContentHash(std::vector<std::uint8_t>(65, 0)));
 }
 
+// The hash takes a file's tail, the bytes after its last whole word, apart
+// from the rest: a rewrite that kept the stamp and changed only those bytes
+// must show at every length, whatever block and word the tail falls in.
+TEST(ContentHash, TheLastBytesShowAtEveryLength)
+{
+    for (std::size_t size = 1; size <= 72; ++size) {
+        const std::size_t tail = size % 8;
+        const std::vector<std::uint8_t> bytes = Bytes(size);
+        const std::uint64_t hash = ContentHash(bytes);
+        for (std::size_t at = size - tail; at < size; ++at) {
+            for (int bit = 0; bit < 8; ++bit) {
+                std::vector<std::uint8_t> changed = bytes;
+                changed[at] ^= static_cast<std::uint8_t>(1 << bit);
+                EXPECT_NE(ContentHash(changed), hash)
+                    << "length " << size << ", byte " << at << ", bit " << bit;
+            }
+        }
+    }
+}
+
 } // namespace
 
 } // namespace tavrel
