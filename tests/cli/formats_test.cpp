@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,6 +101,35 @@ TEST_F(FormatsTest, SlotChoosesTheBatterySlotAndRepairsGoOverEverySlot)
     EXPECT_EQ(prepared.exit_code, 0) << prepared.err;
     EXPECT_EQ(prepared.out,
               "blastem-sf2.sram: prepared 60 characters to level (60 bytes changed)\n");
+}
+
+// With --slot a repair changes that slot and its checksum only: the other
+// slot, the check text and the flags keep their bytes.
+TEST_F(FormatsTest, RepairsChangeOnlyTheSlotChosen)
+{
+    constexpr std::size_t kSlot2Checksum = 0x101C; // blastem-sf2.sram; slot 2 follows it
+    const std::vector<std::uint8_t> before = dir.Read("blastem-sf2.sram");
+    const auto shown = [&](const char *slot) {
+        return Run({"show", "blastem-sf2.sram", "--json", "--slot", slot}).out;
+    };
+    const std::string slot1 = shown("1");
+    const std::string slot2 = shown("2");
+    const std::pair<const char *, const char *> runs[] = {
+        {"prepare", "prepared 30 characters to level (30 bytes changed)"},
+        {"all", "repaired 30 characters (30 bytes changed)"},
+    };
+    for (const auto &[command, report] : runs) {
+        SCOPED_TRACE(command);
+        dir.Write("blastem-sf2.sram", before);
+        const CliResult repaired = Run({command, "blastem-sf2.sram", "--slot", "2"});
+        EXPECT_EQ(repaired.exit_code, 0) << repaired.err;
+        EXPECT_EQ(repaired.out, "blastem-sf2.sram: " + std::string(report) + "\n");
+        const std::vector<std::uint8_t> after = dir.Read("blastem-sf2.sram");
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_TRUE(std::equal(before.begin(), before.begin() + kSlot2Checksum, after.begin()));
+        EXPECT_EQ(shown("1"), slot1);
+        EXPECT_NE(shown("2"), slot2);
+    }
 }
 
 TEST_F(FormatsTest, DamagedFilesAreOneLineAndExitOne)
