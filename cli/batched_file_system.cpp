@@ -41,7 +41,7 @@ bool BatchedFileSystem::Close(std::FILE *file)
 }
 
 FileResult BatchedFileSystem::Rename(const std::string &from, const std::string &to,
-                                     const std::optional<FileStamp> &expected)
+                                     const std::optional<FileVersion> &expected)
 {
     renames_.push_back({from, to, expected});
     return FileResult::Ok();

@@ -29,7 +29,7 @@ public:
     bool Close(std::FILE *file) override;
     // Held until Commit; reports success for now.
     FileResult Rename(const std::string &from, const std::string &to,
-                      const std::optional<FileStamp> &expected) override;
+                      const std::optional<FileVersion> &expected) override;
     // Commit flushes the file systems after the renames.
     void SyncFolderOf(const std::string &) override {}
 
@@ -47,7 +47,7 @@ private:
     {
         std::string from;
         std::string to;
-        std::optional<FileStamp> expected;
+        std::optional<FileVersion> expected;
     };
 
     std::set<std::FILE *> temps_; // open temporary files

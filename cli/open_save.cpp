@@ -97,8 +97,6 @@ std::optional<Session> OpenSave(const std::string &path, FileSystem &files,
                                 Messenger &messenger, const std::optional<FileLock> &locked)
 {
     Session save;
-    // Writes compare stamps only, under the lock taken before this read.
-    save.image.hash_content = false;
     ReasonMessenger told(messenger);
     const FileResult loaded = locked ? LoadImage(save.image, told, path, files, *locked)
                                      : LoadImage(save.image, told, path, files);
@@ -158,11 +156,14 @@ bool MayWrite(Session &save, bool force, Messenger &messenger)
 
 FileResult WriteSave(const Session &save, Messenger &messenger, FileSystem &files)
 {
-    std::optional<FileStamp> loaded;
-    if (save.image.on_disk)
-        loaded = save.image.on_disk->stamp;
     ReasonMessenger told(messenger);
-    return told.Tell(WriteImage(save.image, told, *save.image.path, files, loaded));
+    const std::string &path = *save.image.path;
+    // The file must still hold the bytes read, not only keep its stamp: an
+    // emulator's rewrite in place may keep the length, and a coarse clock or
+    // a tool that sets the time back the time.
+    return told.Tell(save.image.on_disk
+                         ? WriteImage(save.image, told, path, files, *save.image.on_disk)
+                         : WriteImage(save.image, told, path, files));
 }
 
 } // namespace tavrel

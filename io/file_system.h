@@ -83,10 +83,10 @@ public:
     // Always releases the file, even when it reports failure.
     virtual bool Close(std::FILE *file) = 0;
     // Replaces to by from in one step. With `expected`, only while to is still
-    // that version of the file: otherwise nothing happens and the result says
-    // that it changed.
+    // that version of the file (IsVersion): otherwise nothing happens and the
+    // result says that it changed.
     virtual FileResult Rename(const std::string &from, const std::string &to,
-                              const std::optional<FileStamp> &expected) = 0;
+                              const std::optional<FileVersion> &expected) = 0;
     // Makes a finished rename into path's folder survive a crash.
     virtual void SyncFolderOf(const std::string &path) = 0;
     // Flushes everything written so far to the file systems that hold these

@@ -70,7 +70,7 @@ public:
     }
     bool Close(std::FILE *file) override { return target_.Close(file); }
     FileResult Rename(const std::string &from, const std::string &to,
-                      const std::optional<FileStamp> &expected) override
+                      const std::optional<FileVersion> &expected) override
     {
         return target_.Rename(from, to, expected);
     }

@@ -1,6 +1,7 @@
 #include "io/real_file_system.h"
 
 #include "io/real_file_system_os.h"
+#include "io/version_check.h"
 
 #include <chrono>
 #include <random>
@@ -114,9 +115,9 @@ bool RealFileSystem::Close(std::FILE *file)
 }
 
 FileResult RealFileSystem::Rename(const std::string &from, const std::string &to,
-                                  const std::optional<FileStamp> &expected)
+                                  const std::optional<FileVersion> &expected)
 {
-    if (expected && StampAt(to) != expected)
+    if (expected && !IsVersion(*this, to, *expected))
         return FileResult::Changed();
     std::error_code ec;
     fs::rename(from, to, ec);

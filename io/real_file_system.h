@@ -48,7 +48,7 @@ public:
     bool NameTemp(std::FILE *file, const std::string &target, std::string &temp_path) override;
     bool Close(std::FILE *file) override;
     FileResult Rename(const std::string &from, const std::string &to,
-                      const std::optional<FileStamp> &expected) override;
+                      const std::optional<FileVersion> &expected) override;
     void SyncFolderOf(const std::string &path) override;
     bool SyncFileSystems(const std::vector<std::string> &folders) override;
     void Remove(const std::string &path) override;

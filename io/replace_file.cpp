@@ -1,6 +1,7 @@
 #include "io/replace_file.h"
 
 #include "io/file_system.h"
+#include "io/version_check.h"
 
 #include <cerrno>
 
@@ -29,17 +30,26 @@ std::optional<FileVersion> VersionOf(FileSystem &files, std::FILE *file)
     return FileVersion{.stamp = *stamp, .content = std::nullopt};
 }
 
+// Whether the open file, at path, is still that version.
+bool IsOpenVersion(FileSystem &files, std::FILE *file, const std::string &path,
+                   const FileVersion &version)
+{
+    if (files.Stamp(file) != version.stamp)
+        return false;
+    return !version.content || HoldsContent(files, path, version.stamp.size, *version.content);
+}
+
 // The target is checked on the open file itself, right before its first byte
 // changes. Written front to back and only then cut to length, so that a crash
 // leaves the whole new content at the front.
 FileResult WriteInPlace(FileSystem &files, const std::string &target,
                         std::span<const std::uint8_t> data,
-                        const std::optional<FileStamp> &expected)
+                        const std::optional<FileVersion> &expected)
 {
     std::FILE *file = files.OpenForUpdate(target);
     if (!file)
         return FailedStep();
-    if (expected && files.Stamp(file) != expected) {
+    if (expected && !IsOpenVersion(files, file, target, *expected)) {
         (void)files.Close(file);
         return FileResult::Changed();
     }
@@ -53,7 +63,8 @@ FileResult WriteInPlace(FileSystem &files, const std::string &target,
 } // namespace
 
 FileResult ReplaceFile(FileSystem &files, const std::string &path,
-                       std::span<const std::uint8_t> data, const std::optional<FileStamp> &expected)
+                       std::span<const std::uint8_t> data,
+                       const std::optional<FileVersion> &expected)
 {
     errno = 0;
     const std::optional<ReplaceTarget> target = files.FindTarget(path);

@@ -19,10 +19,10 @@ class FileSystem;
 // and the target is untouched. A file this user may not write is never
 // replaced.
 //
-// With `expected`, the target must still be that version of the file when the
-// new one takes its place; otherwise it is left as it is and the result says
-// it changed. On success the result gives the version now at the path, its
-// stamp only.
+// With `expected`, the target must still be that version of the file
+// (IsVersion) when the new one takes its place; otherwise it is left as it is
+// and the result says it changed. On success the result gives the version now
+// at the path, its stamp only.
 //
 // A folder that refuses new files (no write permission) cannot take the new
 // file; the target, when it exists and may be written, is then written in
@@ -30,6 +30,6 @@ class FileSystem;
 // in one step: a failure or a crash in the middle can leave it mixed.
 FileResult ReplaceFile(FileSystem &files, const std::string &path,
                        std::span<const std::uint8_t> data,
-                       const std::optional<FileStamp> &expected = std::nullopt);
+                       const std::optional<FileVersion> &expected = std::nullopt);
 
 } // namespace tavrel

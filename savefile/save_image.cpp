@@ -3,6 +3,7 @@
 #include "io/file_system.h"
 #include "io/real_file_system.h"
 #include "io/replace_file.h"
+#include "io/version_check.h"
 #include "savefile/messenger.h"
 #include "savefile/roster.h"
 
@@ -52,7 +53,7 @@ std::optional<std::vector<std::uint8_t>> Allocate(std::int64_t length)
 // the read, so that a write by someone else during it shows as a change;
 // `known` is one the caller took already.
 FileResult ReadOpened(FileSystem &files, std::FILE *file, const std::optional<FileStamp> &known,
-                      bool hash_content, std::vector<std::uint8_t> &bytes)
+                      std::vector<std::uint8_t> &bytes)
 {
     const std::optional<FileStamp> stamp = known ? known : files.Stamp(file);
     const std::optional<std::int64_t> length = stamp ? stamp->size : files.Length(file);
@@ -65,34 +66,9 @@ FileResult ReadOpened(FileSystem &files, std::FILE *file, const std::optional<Fi
         return FileResult::Failed(errno);
     std::optional<FileVersion> version;
     if (stamp)
-        version =
-            FileVersion{.stamp = *stamp,
-                        .content = hash_content ? std::optional(ContentHash(*read)) : std::nullopt};
+        version = FileVersion{.stamp = *stamp, .content = ContentHash(*read)};
     bytes = std::move(*read);
     return FileResult::Ok(version);
-}
-
-// Whether the file at path holds `size` bytes of this hash, read a piece at a
-// time so that a large file is never held twice.
-bool HoldsContent(FileSystem &files, const std::string &path, std::int64_t size,
-                  std::uint64_t content)
-{
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    std::FILE *file = files.OpenForReading(path);
-    if (!file)
-        return false;
-    ContentHasher hasher;
-    std::vector<std::uint8_t> piece(kPiece);
-    bool ok = files.Length(file) == size;
-    for (auto left = static_cast<std::uint64_t>(size); ok && left > 0;) {
-        const std::span<std::uint8_t> into =
-            std::span(piece).first(std::min<std::uint64_t>(left, kPiece));
-        ok = files.Read(file, into);
-        hasher.Add(into);
-        left -= into.size();
-    }
-    (void)files.Close(file);
-    return ok && hasher.Finish() == content;
 }
 
 // Decodes the file's bytes into the image; a damaged container changes nothing.
@@ -112,7 +88,7 @@ FileResult Load(SaveImage &image, FileSystem &files, std::FILE *file,
                 const std::optional<FileStamp> &stamp)
 {
     std::vector<std::uint8_t> bytes;
-    FileResult read = ReadOpened(files, file, stamp, image.hash_content, bytes);
+    FileResult read = ReadOpened(files, file, stamp, bytes);
     if (!read.ok())
         return read;
     FileResult decoded = Decode(image, std::move(bytes));
@@ -121,14 +97,14 @@ FileResult Load(SaveImage &image, FileSystem &files, std::FILE *file,
 
 // The image encoded the way its file came, replacing the file at path.
 FileResult Encode(const SaveImage &image, FileSystem &files, const std::string &path,
-                  const std::optional<FileStamp> &expected)
+                  const std::optional<FileVersion> &expected)
 {
     const Parsed<EncodedFile> encoded = EncodeFile(image.container, image.bytes);
     if (!encoded)
         return FileResult::Refused(encoded.error());
     const std::span<const std::uint8_t> bytes = encoded->Bytes();
     FileResult result = ReplaceFile(files, path, bytes, expected);
-    if (!result.ok() || !result.version() || !image.hash_content)
+    if (!result.ok() || !result.version())
         return result;
     return FileResult::Ok(
         FileVersion{.stamp = result.version()->stamp, .content = ContentHash(bytes)});
@@ -216,6 +192,16 @@ FileResult FindOpened(FileSystem &files, std::FILE *file, std::string_view name,
     return decoded;
 }
 
+FileResult Write(const SaveImage &image, Messenger &messenger, const std::string &path,
+                 FileSystem &files, const std::optional<FileVersion> &expected)
+{
+    // An image that did not load whole is never written over a file.
+    FileResult result = image.loaded ? Encode(image, files, path, expected) : FileResult::Failed(0);
+    if (!result.ok())
+        messenger.ShowMessage(SaveFailureText(result, path), "Save");
+    return result;
+}
+
 } // namespace
 
 SaveImage LoadedImage(std::vector<std::uint8_t> bytes, std::string path)
@@ -281,11 +267,15 @@ FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::s
 FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path,
                       FileSystem &files, const std::optional<FileStamp> &expected)
 {
-    // An image that did not load whole is never written over a file.
-    FileResult result = image.loaded ? Encode(image, files, path, expected) : FileResult::Failed(0);
-    if (!result.ok())
-        messenger.ShowMessage(SaveFailureText(result, path), "Save");
-    return result;
+    return Write(image, messenger, path, files,
+                 expected ? std::optional(FileVersion{.stamp = *expected, .content = std::nullopt})
+                          : std::nullopt);
+}
+
+FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path,
+                      FileSystem &files, const FileVersion &expected)
+{
+    return Write(image, messenger, path, files, expected);
 }
 
 DiskCheck CheckOnDisk(FileSystem &files, const SaveImage &image, const std::string &path)

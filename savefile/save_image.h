@@ -32,11 +32,6 @@ struct SaveImage
     // The file at path as it was loaded or last saved, to tell whether
     // something else has written it since; none when that is unknown.
     std::optional<FileVersion> on_disk;
-    // Whether on_disk also keeps a hash of the file's bytes, which loading and
-    // saving then read through once more. The command line, which holds the
-    // file's lock from its read to its write and compares stamps only, has no
-    // use for it.
-    bool hash_content = true;
 };
 
 // An image that holds bytes read elsewhere, as a successful load leaves it;
@@ -68,12 +63,16 @@ FileResult FindInFile(Messenger &messenger, const std::string &path, std::string
 // one step: either the whole new content is in place, or the old file is
 // untouched and the user is told why (SaveFailureText). With `expected`, the
 // file must still be that version when the new one takes its place. On
-// success the result gives the version written (with the hash of its bytes
-// when the image keeps one), for the caller to keep as the image's on_disk
-// when path is the image's own file.
+// success the result gives the version written, with the hash of its bytes,
+// for the caller to keep as the image's on_disk when path is the image's own
+// file.
 FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path);
 FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path,
                       FileSystem &files, const std::optional<FileStamp> &expected = std::nullopt);
+// As above, where the file must also still hold the bytes of `expected` when
+// that keeps their hash: a rewrite that kept the stamp is then seen as well.
+FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path,
+                      FileSystem &files, const FileVersion &expected);
 
 // What the file at a path is now, against the version an image remembers.
 struct DiskCheck
@@ -84,8 +83,7 @@ struct DiskCheck
 
 // Whether the file at path is still the version the image loaded or last
 // saved. Its stamp tells most changes at once; a stamp that is the same is
-// confirmed by reading the file again and comparing the hash of its bytes,
-// when the image keeps one.
+// confirmed by reading the file again and comparing the hash of its bytes.
 // A file that is gone has not changed (saving writes it anew), nor has one
 // the image knows nothing of.
 DiskCheck CheckOnDisk(FileSystem &files, const SaveImage &image, const std::string &path);

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -85,6 +88,13 @@ protected:
     Shown Saving(const std::string &name) const
     {
         return {"Error Saving '" + dir.File(name) + "': Input/output error", "Save"};
+    }
+    Shown Changed(const std::string &name) const
+    {
+        return {"'" + dir.File(name) +
+                    "' changed on disk while it was being saved; nothing was "
+                    "written",
+                "Save"};
     }
 
     TempDir dir;
@@ -168,9 +178,6 @@ TEST_F(WriteFaultTest, AFileFinishedByAnotherWriterDuringTheCommandIsLeftToIt)
 {
     const std::vector<std::uint8_t> full = Hurt();
     const std::vector<std::uint8_t> part(full.begin(), full.begin() + 100000);
-    const Shown changed{std::string("'") + dir.File("slot.gs0") +
-                            "' changed on disk while it was being saved; nothing was written",
-                        "Save"};
     for (const bool repair : {true, false}) {
         SCOPED_TRACE(repair ? "heal" : "set");
         dir.Write("slot.gs0", part);
@@ -183,8 +190,39 @@ TEST_F(WriteFaultTest, AFileFinishedByAnotherWriterDuringTheCommandIsLeftToIt)
         });
         EXPECT_EQ(repair ? Heal(disk, {"slot.gs0"}) : Set(disk, "slot.gs0", "hp_max=999"), 1);
         EXPECT_EQ(out.str(), "");
-        EXPECT_EQ(messenger.shown, std::vector<Shown>{changed});
+        EXPECT_EQ(messenger.shown, std::vector<Shown>{Changed("slot.gs0")});
         EXPECT_EQ(dir.Read("slot.gs0"), full);
+        EXPECT_EQ(dir.Names(), std::set<std::string>{"slot.gs0"});
+    }
+}
+
+// An emulator rewrote the state in place while the command worked, keeping
+// its length, and its time reads as before: a clock that keeps whole seconds
+// or two, or a tool that set it back. Inode, length and time are all the same;
+// the command must still leave the emulator's save alone.
+TEST_F(WriteFaultTest, ARewriteThatKeepsLengthAndTimeIsLeftToItsWriter)
+{
+    std::vector<std::uint8_t> theirs = Hurt();
+    theirs[kSf2Roster - 1] ^= 0xFF; // a byte outside the roster
+    const std::string path = dir.File("slot.gs0");
+    for (const bool repair : {true, false}) {
+        SCOPED_TRACE(repair ? "heal" : "set");
+        dir.Write("slot.gs0", Hurt());
+        messenger.shown.clear();
+        out.str("");
+        WrittenDuringRead disk([&] {
+            struct ::stat before;
+            ASSERT_EQ(stat(path.c_str(), &before), 0);
+            std::fstream(path, std::ios::binary | std::ios::in | std::ios::out)
+                .write(reinterpret_cast<const char *>(theirs.data()),
+                       static_cast<std::streamsize>(theirs.size()));
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        });
+        EXPECT_EQ(repair ? Heal(disk, {"slot.gs0"}) : Set(disk, "slot.gs0", "hp_max=999"), 1);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(messenger.shown, std::vector<Shown>{Changed("slot.gs0")});
+        EXPECT_EQ(dir.Read("slot.gs0"), theirs);
         EXPECT_EQ(dir.Names(), std::set<std::string>{"slot.gs0"});
     }
 }

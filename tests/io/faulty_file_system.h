@@ -128,7 +128,7 @@ public:
         return !Fails(Step::Close) && closed;
     }
     FileResult Rename(const std::string &from, const std::string &to,
-                      const std::optional<FileStamp> &expected) override
+                      const std::optional<FileVersion> &expected) override
     {
         return Fails(Step::Rename) ? FileResult::Failed(EIO)
                                    : FileSystemWrapper::Rename(from, to, expected);
