@@ -17,8 +17,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <utility>
 
@@ -60,6 +62,41 @@ public:
 
 private:
     std::function<void()> finish_;
+};
+
+// The real file system in a folder that refuses new files, as one without
+// write permission does, recording each file flushed to the disk together
+// with what the command had printed by then.
+class NoNewFiles : public FileSystemWrapper
+{
+public:
+    explicit NoNewFiles(const std::ostringstream &out)
+        : FileSystemWrapper(DiskFileSystem())
+        , out_(out)
+    {
+    }
+
+    std::FILE *OpenForUpdate(const std::string &path) override
+    {
+        std::FILE *file = FileSystemWrapper::OpenForUpdate(path);
+        names_[file] = path;
+        return file;
+    }
+    std::FILE *CreateTemp(const ReplaceTarget &, std::string &) override
+    {
+        errno = EACCES;
+        return nullptr;
+    }
+    bool Sync(std::FILE *file) override
+    {
+        synced.emplace_back(names_[file], out_.str());
+        return FileSystemWrapper::Sync(file);
+    }
+
+    std::vector<std::pair<std::string, std::string>> synced; // file, printed before
+private:
+    const std::ostringstream &out_;
+    std::map<std::FILE *, std::string> names_;
 };
 
 class WriteFaultTest : public ::testing::Test
@@ -225,6 +262,23 @@ TEST_F(WriteFaultTest, ARewriteThatKeepsLengthAndTimeIsLeftToItsWriter)
         EXPECT_EQ(dir.Read("slot.gs0"), theirs);
         EXPECT_EQ(dir.Names(), std::set<std::string>{"slot.gs0"});
     }
+}
+
+// A batch writes a file in place when its folder refuses the new file, the
+// only way to save it at all. That file holds no rename for the batch's one
+// flush of everything: it must reach the disk itself before it is reported.
+TEST_F(WriteFaultTest, ABatchFlushesWhatItWritesInPlaceBeforeReportingIt)
+{
+    dir.Write("a.gs0", Hurt());
+    dir.Write("b.gs0", Hurt());
+    NoNewFiles disk(out);
+    EXPECT_EQ(Heal(disk, {"a.gs0", "b.gs0"}), 0);
+    EXPECT_EQ(disk.synced, (std::vector<std::pair<std::string, std::string>>{
+                               {dir.File("a.gs0"), ""}, {dir.File("b.gs0"), ""}}));
+    EXPECT_EQ(out.str(), dir.File("a.gs0") + ": healed 1 character (1 byte changed)\n" +
+                             dir.File("b.gs0") + ": healed 1 character (1 byte changed)\n");
+    EXPECT_EQ(dir.Read("a.gs0"), dir.Read("b.gs0"));
+    EXPECT_NE(dir.Read("a.gs0"), Hurt());
 }
 
 // The held renames of a batch check at the last moment that each file is
