@@ -8,6 +8,7 @@
 #include "cli/program_settings.h"
 #include "cli/read_only_file_system.h"
 #include "core/character_record.h"
+#include "core/party_check.h"
 #include "core/record_layout.h"
 #include "core/version.h"
 #include "io/file_system.h"
@@ -54,13 +55,35 @@ std::optional<int> FindCharacter(Session &save, const std::string &character)
     return std::nullopt;
 }
 
-bool ApplyAll(Session &save, int character, const std::vector<Assignment> &assignments,
-              Messenger &messenger)
+// Why the roster no longer looks like a party of the game; empty while it does.
+std::string PartyProblem(Session &save)
 {
-    for (const Assignment &assignment : assignments) {
+    const std::optional<std::span<std::uint8_t>> roster =
+        RosterSpan(save.image, save.roster, save.game);
+    return DescribePartyFault(save.game,
+                              CheckParty(save.game, roster.value_or(std::span<std::uint8_t>())));
+}
+
+// Each assignment in turn. Unless forced, one after which the roster would no
+// longer look like a party is refused by its field: once written, every later
+// write to the file would need --force.
+bool ApplyAll(Session &save, int character, const SetRequest &request,
+              const std::vector<Assignment> &assignments, Messenger &messenger)
+{
+    for (std::size_t i = 0; i < assignments.size(); ++i) {
         std::string problem;
-        if (!ApplyAssignment(save, character, assignment, problem)) {
+        if (!ApplyAssignment(save, character, assignments[i], problem)) {
             messenger.ShowMessage(*save.image.path + ": " + problem, kProgramCaption);
+            return false;
+        }
+        const std::string fault = request.force ? std::string() : PartyProblem(save);
+        if (!fault.empty()) {
+            const std::string &text = request.assignments[i];
+            messenger.ShowMessage(*save.image.path + ": " + text.substr(0, text.find('=')) +
+                                      ": the roster would no longer be a " +
+                                      std::string(GameName(save.game)) + " party: " + fault +
+                                      " (--force writes anyway)",
+                                  kProgramCaption);
             return false;
         }
     }
@@ -124,7 +147,7 @@ int RunSet(const SetRequest &request, const ProgramSettings &settings, Messenger
         return kExitFileFailed;
     }
     const KeptBytes before = KeepParty(*save);
-    if (!ApplyAll(*save, *character, *in_game, messenger))
+    if (!ApplyAll(*save, *character, request, *in_game, messenger))
         return kExitFileFailed;
     const std::vector<ByteChange> changes = before.Changes(save->image.bytes);
     if (request.dry_run) {

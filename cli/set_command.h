@@ -27,7 +27,9 @@ struct SetRequest
 // A usage mistake is found before the file is opened. The file is locked
 // against other Tavrel processes from before the read until the new content
 // is in place, and is written only while its roster looks like a party of the
-// game and the file is still the one that was read.
+// game and the file is still the one that was read. Unless forced, an
+// assignment after which the roster would no longer look like a party is
+// refused, by its field.
 int RunSet(const SetRequest &request, const ProgramSettings &settings, Messenger &messenger,
            std::ostream &out, FileSystem &files);
 

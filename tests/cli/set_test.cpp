@@ -71,10 +71,11 @@ TEST_F(SetTest, EveryFieldKindRoundTripsInShiningForce2)
               {"0", {"defeats=65536"}, "/characters/0/defeats", 0},
               {"0", {"name=HERO"}, "/characters/0/name", "HERO"},
               {"0", {"name=ABCDEFG"}, "/characters/0/name", "ABCDEFG"},
-              {"0", {"name="}, "/characters/0/name", ""},
+              // A hero without a name is no party: only --force writes it.
+              {"0", {"name=", "--force"}, "/characters/0/name", ""},
               {"SARAH", {"class=HERO"}, "/characters/1/class_code", 12},
               {"1", {"class_code=31"}, "/characters/1/class", "RDBN"},
-              {"1", {"class=32"}, "/characters/1/class", nullptr},
+              {"1", {"class=32", "--force"}, "/characters/1/class", nullptr},
               {"0", {"item1=Power Ring"}, "/characters/0/items/1/code", 19},
               {"0", {"item1=Power Ring"}, "/characters/0/items/1/equipped", false},
               {"0", {"item0=Dagger"}, "/characters/0/items/0/equipped", true},
@@ -199,6 +200,48 @@ TEST_F(SetTest, ACharacterNameThatIsNotInTheRosterFailsTheFile)
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err, "tavrel-cli: slot.gs0: no character named \"bowie\"\n");
     EXPECT_EQ(dir.Read("slot.gs0"), Sf2State());
+}
+
+// Written, such a value would make every later write to the file need
+// --force: the set refuses it and names the field, even in a dry run.
+TEST_F(SetTest, AnAssignmentThatLeavesNoPartyIsRefusedUnlessForced)
+{
+    const std::string refused = "tavrel-cli: slot.gs0: ";
+    const std::string forced = " (--force writes anyway)\n";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"0", "name="},
+         "name: the roster would no longer be a Shining Force II party: record 0 "
+         "holds no hero (no name, or level 0)"},
+        {{"0", "level=0"},
+         "level: the roster would no longer be a Shining Force II party: "
+         "record 0 holds no hero (no name, or level 0)"},
+        {{"1", "name=SA\x01AH"},
+         "name: the roster would no longer be a Shining Force II party: "
+         "record 1's name is not text padded with zeros"},
+        {{"1", "hp_max=5", "class_code=200"},
+         "class_code: the roster would no longer be a Shining Force II party: record 1's class "
+         "code is not a class of Shining Force II"},
+    };
+    for (const auto &[assignments, reason] : cases) {
+        SCOPED_TRACE(assignments.back());
+        std::vector<std::string> args{"set", "slot.gs0"};
+        args.insert(args.end(), assignments.begin(), assignments.end());
+        dir.Write("slot.gs0", Sf2State());
+        for (const bool dry_run : {false, true}) {
+            std::vector<std::string> run = args;
+            if (dry_run)
+                run.push_back("--dry-run");
+            const CliResult result = RunCli(run, dir.Path());
+            EXPECT_EQ(result.exit_code, 1);
+            EXPECT_EQ(result.err, refused + reason + forced);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(dir.Read("slot.gs0"), Sf2State());
+        }
+        args.push_back("--force");
+        const CliResult result = RunCli(args, dir.Path());
+        EXPECT_EQ(result.exit_code, 0) << result.err;
+        EXPECT_NE(dir.Read("slot.gs0"), Sf2State());
+    }
 }
 
 TEST_F(SetTest, GoldOutsideTheFileIsRefusedAndNothingIsWritten)
