@@ -70,8 +70,8 @@ private:
 class NoNewFiles : public FileSystemWrapper
 {
 public:
-    explicit NoNewFiles(const std::ostringstream &out)
-        : FileSystemWrapper(DiskFileSystem())
+    NoNewFiles(FileSystem &target, const std::ostringstream &out)
+        : FileSystemWrapper(target)
         , out_(out)
     {
     }
@@ -236,14 +236,16 @@ TEST_F(WriteFaultTest, AFileFinishedByAnotherWriterDuringTheCommandIsLeftToIt)
 // An emulator rewrote the state in place while the command worked, keeping
 // its length, and its time reads as before: a clock that keeps whole seconds
 // or two, or a tool that set it back. Inode, length and time are all the same;
-// the command must still leave the emulator's save alone.
+// the command must still leave the emulator's save alone, whether it
+// replaces the file or, in a folder that refuses new files, writes in place.
 TEST_F(WriteFaultTest, ARewriteThatKeepsLengthAndTimeIsLeftToItsWriter)
 {
     std::vector<std::uint8_t> theirs = Hurt();
     theirs[kSf2Roster - 1] ^= 0xFF; // a byte outside the roster
     const std::string path = dir.File("slot.gs0");
-    for (const bool repair : {true, false}) {
-        SCOPED_TRACE(repair ? "heal" : "set");
+    for (const auto &[repair, in_place] : {std::pair{true, false}, std::pair{false, false},
+                                           std::pair{true, true}, std::pair{false, true}}) {
+        SCOPED_TRACE(std::string(repair ? "heal" : "set") + (in_place ? " in place" : ""));
         dir.Write("slot.gs0", Hurt());
         messenger.shown.clear();
         out.str("");
@@ -256,7 +258,9 @@ TEST_F(WriteFaultTest, ARewriteThatKeepsLengthAndTimeIsLeftToItsWriter)
             const timespec times[2] = {before.st_atim, before.st_mtim};
             ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
         });
-        EXPECT_EQ(repair ? Heal(disk, {"slot.gs0"}) : Set(disk, "slot.gs0", "hp_max=999"), 1);
+        NoNewFiles no_new_files(disk, out);
+        FileSystem &files = in_place ? static_cast<FileSystem &>(no_new_files) : disk;
+        EXPECT_EQ(repair ? Heal(files, {"slot.gs0"}) : Set(files, "slot.gs0", "hp_max=999"), 1);
         EXPECT_EQ(out.str(), "");
         EXPECT_EQ(messenger.shown, std::vector<Shown>{Changed("slot.gs0")});
         EXPECT_EQ(dir.Read("slot.gs0"), theirs);
@@ -271,7 +275,7 @@ TEST_F(WriteFaultTest, ABatchFlushesWhatItWritesInPlaceBeforeReportingIt)
 {
     dir.Write("a.gs0", Hurt());
     dir.Write("b.gs0", Hurt());
-    NoNewFiles disk(out);
+    NoNewFiles disk(DiskFileSystem(), out);
     EXPECT_EQ(Heal(disk, {"a.gs0", "b.gs0"}), 0);
     EXPECT_EQ(disk.synced, (std::vector<std::pair<std::string, std::string>>{
                                {dir.File("a.gs0"), ""}, {dir.File("b.gs0"), ""}}));
