@@ -38,6 +38,39 @@ std::string ZlibMessage(const z_stream &stream, int result, std::string_view str
     return "bad " + std::string(stream_name) + " (" + reason + ")";
 }
 
+// How an inflate into a growing buffer ended.
+enum class Ended { stream_end, full, failed };
+
+// Inflates stream onto out from out[start] on. The room after start doubles
+// from `room` up to `cap` as the data fills it, so that memory follows the
+// data rather than a size the file claims. A stream that is damaged or cut
+// short fails, with the reason in problem ("zlib stream is cut short").
+Ended InflateGrowing(z_stream &stream, std::vector<std::uint8_t> &out, std::size_t start,
+                     std::size_t room, std::size_t cap, std::string_view stream_name,
+                     std::string &problem)
+{
+    std::uint8_t spare = 0; // zlib wants a buffer even for no output
+    for (;;) {
+        out.resize(start + room);
+        stream.next_out = room == 0 ? &spare : out.data() + start + stream.total_out;
+        stream.avail_out = static_cast<uInt>(room - stream.total_out);
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        if (result == Z_STREAM_END)
+            return Ended::stream_end;
+        if (result != Z_OK && result != Z_BUF_ERROR) {
+            problem = ZlibMessage(stream, result, stream_name);
+            return Ended::failed;
+        }
+        if (stream.avail_out != 0) {
+            problem = std::string(stream_name) + " is cut short";
+            return Ended::failed;
+        }
+        if (room == cap)
+            return Ended::full;
+        room = room <= cap / 2 ? room * 2 : cap;
+    }
+}
+
 } // namespace
 
 Parsed<void> InflateZlib(std::span<const std::uint8_t> in, std::size_t size,
@@ -51,37 +84,16 @@ Parsed<void> InflateZlib(std::span<const std::uint8_t> in, std::size_t size,
     stream.next_in = Input(in);
     stream.avail_in = static_cast<uInt>(in.size());
     const std::size_t start = out.size();
-    std::size_t room = std::min(size, kFirstRoom);
-    std::uint8_t spare = 0; // zlib wants a buffer even for no output
     std::string problem;
-    for (;;) {
-        out.resize(start + room);
-        stream.next_out = room == 0 ? &spare : out.data() + start + stream.total_out;
-        stream.avail_out = static_cast<uInt>(room - stream.total_out);
-        const int result = inflate(&stream, Z_NO_FLUSH);
-        if (result == Z_STREAM_END) {
-            if (stream.total_out != size)
-                problem = "zlib stream inflates to " + std::to_string(stream.total_out) +
-                          " bytes, not " + std::to_string(size);
-            else if (stream.avail_in != 0)
-                problem =
-                    std::to_string(stream.avail_in) + " bytes after the end of the zlib stream";
-            break;
-        }
-        if (result != Z_OK && result != Z_BUF_ERROR) {
-            problem = ZlibMessage(stream, result, "zlib stream");
-            break;
-        }
-        if (stream.avail_out != 0) {
-            problem = "zlib stream is cut short";
-            break;
-        }
-        if (room == size) {
-            problem = "zlib stream does not end within " + std::to_string(size) + " bytes";
-            break;
-        }
-        room = room <= size / 2 ? room * 2 : size;
-    }
+    const Ended ended = InflateGrowing(stream, out, start, std::min(size, kFirstRoom), size,
+                                       "zlib stream", problem);
+    if (ended == Ended::full)
+        problem = "zlib stream does not end within " + std::to_string(size) + " bytes";
+    else if (ended == Ended::stream_end && stream.total_out != size)
+        problem = "zlib stream inflates to " + std::to_string(stream.total_out) + " bytes, not " +
+                  std::to_string(size);
+    else if (ended == Ended::stream_end && stream.avail_in != 0)
+        problem = std::to_string(stream.avail_in) + " bytes after the end of the zlib stream";
     inflateEnd(&stream);
     if (!problem.empty()) {
         out.resize(start);
@@ -100,9 +112,9 @@ Parsed<GzipMember> InflateGzip(std::span<const std::uint8_t> in, std::size_t lim
     const std::size_t ceiling = std::min(limit, kMaxZlibLength - 1) + 1;
     const std::size_t plausible =
         in.size() <= ceiling / kMaxDeflateRatio ? in.size() * kMaxDeflateRatio : ceiling;
+    const std::size_t room = std::clamp<std::size_t>(claimed + 1, 1, std::min(plausible, ceiling));
     GzipMember member;
     std::vector<std::uint8_t> &out = member.data;
-    out.resize(std::clamp<std::size_t>(claimed + 1, 1, std::min(plausible, ceiling)));
 
     z_stream stream{};
     if (inflateInit2(&stream, 15 + 16) != Z_OK)
@@ -110,27 +122,8 @@ Parsed<GzipMember> InflateGzip(std::span<const std::uint8_t> in, std::size_t lim
     stream.next_in = Input(in);
     stream.avail_in = static_cast<uInt>(in.size());
     std::string problem;
-    for (;;) {
-        stream.next_out = out.data() + stream.total_out;
-        stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
-        const int result = inflate(&stream, Z_NO_FLUSH);
-        if (result == Z_STREAM_END)
-            break;
-        if (result != Z_OK && result != Z_BUF_ERROR) {
-            problem = ZlibMessage(stream, result, "stream");
-            break;
-        }
-        if (stream.avail_out != 0) {
-            problem = "stream is cut short";
-            break;
-        }
-        if (out.size() == ceiling) {
-            problem = "data is over the " + std::to_string(limit >> 20) + " MiB limit";
-            break;
-        }
-        out.resize(out.size() <= ceiling / 2 ? out.size() * 2 : ceiling);
-    }
-    if (problem.empty() && stream.total_out > limit)
+    const Ended ended = InflateGrowing(stream, out, 0, room, ceiling, "stream", problem);
+    if (ended == Ended::full || (ended == Ended::stream_end && stream.total_out > limit))
         problem = "data is over the " + std::to_string(limit >> 20) + " MiB limit";
     out.resize(stream.total_out);
     member.size = in.size() - stream.avail_in;

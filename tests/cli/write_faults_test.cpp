@@ -126,12 +126,19 @@ protected:
     {
         return {"Error Saving '" + dir.File(name) + "': Input/output error", "Save"};
     }
-    Shown Changed(const std::string &name) const
+    // set (or heal, for a repair) of slot.gs0 must fail, print nothing and
+    // leave the other writer's bytes in place.
+    void ExpectLeftToItsWriter(FileSystem &files, bool repair,
+                               const std::vector<std::uint8_t> &theirs)
     {
-        return {"'" + dir.File(name) +
-                    "' changed on disk while it was being saved; nothing was "
-                    "written",
-                "Save"};
+        EXPECT_EQ(repair ? Heal(files, {"slot.gs0"}) : Set(files, "slot.gs0", "hp_max=999"), 1);
+        EXPECT_EQ(out.str(), "");
+        const Shown changed{"'" + dir.File("slot.gs0") +
+                                "' changed on disk while it was being saved; nothing was written",
+                            "Save"};
+        EXPECT_EQ(messenger.shown, std::vector<Shown>{changed});
+        EXPECT_EQ(dir.Read("slot.gs0"), theirs);
+        EXPECT_EQ(dir.Names(), std::set<std::string>{"slot.gs0"});
     }
 
     TempDir dir;
@@ -225,11 +232,7 @@ TEST_F(WriteFaultTest, AFileFinishedByAnotherWriterDuringTheCommandIsLeftToIt)
                 .write(reinterpret_cast<const char *>(full.data()) + part.size(),
                        static_cast<std::streamsize>(full.size() - part.size()));
         });
-        EXPECT_EQ(repair ? Heal(disk, {"slot.gs0"}) : Set(disk, "slot.gs0", "hp_max=999"), 1);
-        EXPECT_EQ(out.str(), "");
-        EXPECT_EQ(messenger.shown, std::vector<Shown>{Changed("slot.gs0")});
-        EXPECT_EQ(dir.Read("slot.gs0"), full);
-        EXPECT_EQ(dir.Names(), std::set<std::string>{"slot.gs0"});
+        ExpectLeftToItsWriter(disk, repair, full);
     }
 }
 
@@ -260,11 +263,7 @@ TEST_F(WriteFaultTest, ARewriteThatKeepsLengthAndTimeIsLeftToItsWriter)
         });
         NoNewFiles no_new_files(disk, out);
         FileSystem &files = in_place ? static_cast<FileSystem &>(no_new_files) : disk;
-        EXPECT_EQ(repair ? Heal(files, {"slot.gs0"}) : Set(files, "slot.gs0", "hp_max=999"), 1);
-        EXPECT_EQ(out.str(), "");
-        EXPECT_EQ(messenger.shown, std::vector<Shown>{Changed("slot.gs0")});
-        EXPECT_EQ(dir.Read("slot.gs0"), theirs);
-        EXPECT_EQ(dir.Names(), std::set<std::string>{"slot.gs0"});
+        ExpectLeftToItsWriter(files, repair, theirs);
     }
 }
 
