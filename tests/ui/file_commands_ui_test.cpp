@@ -91,19 +91,25 @@ TEST_F(FileCommandsUiTest, SaveAsksBeforeOverwritingAFileChangedOnDisk)
     EXPECT_EQ(prompter.calls.size(), calls) << "a file the editor saved itself is not newer";
 }
 
-TEST_F(FileCommandsUiTest, SaveAfterAFailedOpenWritesNoEmptyFile)
+// The file that was open stays current, with its edits, and Save writes it.
+TEST_F(FileCommandsUiTest, SaveAfterAFailedOpenWritesTheFileThatWasOpen)
 {
     Start();
-    Open(WriteDemo("slot.gs0", kSf2));
+    const std::string opened = WriteDemo("slot.gs0", kSf2);
+    Open(opened);
+    Type(ids::kLevel, u"33"_s);
     const std::string missing = PathOf("missing.gs0");
     Open(missing);
     EXPECT_EQ(LastCall().text, u"Error Opening '%1'"_s.arg(QString::fromStdString(missing)));
     EXPECT_EQ(LastCall().caption, u"Load"_s);
+    EXPECT_EQ(window().windowTitle(), u"Tavrel - slot.gs0 - Shining Force II"_s);
+    EXPECT_EQ(Text(ids::kLevel), u"33"_s);
+    const std::size_t calls = prompter.calls.size();
     Trigger(ids::kSave);
-    EXPECT_EQ(LastCall().text, u"Error Saving '%1'"_s.arg(QString::fromStdString(missing)));
-    EXPECT_EQ(LastCall().caption, u"Save"_s);
+    EXPECT_EQ(prompter.calls.size(), calls) << "no message";
+    EXPECT_EQ(ReadFile(opened), state.session.image.bytes);
+    EXPECT_NE(ReadFile(opened), demo::MakeState(kSf2));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
-    EXPECT_EQ(window().windowTitle(), u"Tavrel - missing.gs0 - Shining Force II"_s);
 }
 
 TEST_F(FileCommandsUiTest, OpenAsksWithTheOpenFilter)
