@@ -247,6 +247,40 @@ TEST_F(FileCommandsTest, SaveAfterAFailedOpenWritesTheFileThatWasOpen)
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.gs0")));
 }
 
+// Before either write: No writes nothing and leaves the recent list alone,
+// Yes writes as without the question.
+TEST_F(FileCommandsTest, SaveAndSaveAsAskBeforeWritingARosterThatIsNoParty)
+{
+    std::vector<std::uint8_t> bytes = Sf2Image();
+    bytes[kSf2RosterBase] = 0x01; // the hero's name is no text
+    dir.Write("slot.gs0", bytes);
+    Open(dir.File("slot.gs0"));
+    ASSERT_EQ(roster.base, kSf2RosterBase);
+    ASSERT_TRUE(WriteGold(image, roster, 5));
+    const auto question = [](const std::string &path) {
+        return CaptureMessenger::Shown{"'" + path +
+                                           "': the roster at 10C78 is not a Shining Force II "
+                                           "party (record 0's name is not text padded with "
+                                           "zeros). Save anyway?",
+                                       "Save"};
+    };
+    log.clear();
+    Save();
+    host.answers.push_back(Pick("copy.gs0"));
+    SaveAs();
+    EXPECT_EQ(messenger.shown,
+              (std::vector<CaptureMessenger::Shown>{question(dir.File("slot.gs0")),
+                                                    question(dir.File("copy.gs0"))}));
+    EXPECT_EQ(log, (Log{"ShowFileDialog"}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"slot.gs0"}));
+    EXPECT_EQ(dir.Read("slot.gs0"), bytes);
+
+    messenger.answer_yes = true;
+    Save();
+    EXPECT_EQ(dir.Read("slot.gs0"), image.bytes);
+    EXPECT_NE(image.bytes, bytes);
+}
+
 TEST_F(FileCommandsTest, SaveAsWritesTheChoiceButKeepsTheOpenedFileCurrent)
 {
     const std::vector<std::uint8_t> bytes = Sf2Image();

@@ -2,6 +2,7 @@
 #include "tests/ui/editor_fixture.h"
 #include "tools/demo_state.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 
@@ -16,6 +17,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
+constexpr GameMode kSf = GameMode::ShiningForce;
 constexpr GameMode kSf2 = GameMode::ShiningForce2;
 
 class FileCommandsUiTest : public EditorFixture
@@ -112,6 +114,30 @@ TEST_F(FileCommandsUiTest, SaveAfterAFailedOpenWritesTheFileThatWasOpen)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
 }
 
+// A roster that is no party of the game is written only after Yes.
+TEST_F(FileCommandsUiTest, SaveAsksBeforeWritingARosterThatIsNoParty)
+{
+    std::vector<std::uint8_t> bytes = demo::MakeState(kSf2);
+    PutByte(bytes, kSf2, 0, 0, 0x01); // the hero's name is no text
+    const std::string path = WriteSave("slot.gs0", bytes);
+    Start();
+    Open(path);
+    ASSERT_EQ(state.session.roster.base, demo::kShiningForce2Roster);
+    Type(ids::kLevel, u"33"_s);
+    Trigger(ids::kSave);
+    EXPECT_EQ(LastCall().kind, RecordingPrompter::Kind::YesNo);
+    EXPECT_EQ(LastCall().text,
+              u"'%1': the roster at 10C78 is not a Shining Force II party (record 0's name is not "
+              u"text padded with zeros). Save anyway?"_s.arg(QString::fromStdString(path)));
+    EXPECT_EQ(LastCall().caption, u"Save"_s);
+    EXPECT_EQ(ReadFile(path), bytes);
+
+    prompter.yes_no_answers.push_back(true);
+    Trigger(ids::kSave);
+    EXPECT_EQ(ReadFile(path), state.session.image.bytes);
+    EXPECT_NE(ReadFile(path), bytes);
+}
+
 TEST_F(FileCommandsUiTest, OpenAsksWithTheOpenFilter)
 {
     Start();
@@ -161,6 +187,26 @@ TEST_F(FileCommandsUiTest, AStateOfAKnownFormatShowsItsPartyWithoutASearch)
     Start({WriteDemo("demo.gme", kSf2)});
     EXPECT_EQ(state.session.roster.base, demo::kShiningForce2Roster);
     EXPECT_EQ(Text(ids::kName), u"BOWIE"_s);
+}
+
+// A state holding the other game's party switches the editor to that game
+// as SWITCH does: the title, the lists and the controls follow it.
+TEST_F(FileCommandsUiTest, AStateOpensInTheGameWhosePartyItHolds)
+{
+    Start();
+    Open(WriteDemo("first.gs0", kSf));
+    EXPECT_EQ(state.session.game, kSf);
+    EXPECT_EQ(window().windowTitle(), u"Tavrel - first.gs0 - Shining Force"_s);
+    EXPECT_EQ(Text(ids::kName), u"Max"_s);
+    EXPECT_EQ(Combo(ids::kItemList + 3)->count(), 64);
+    EXPECT_FALSE(Enabled(ids::kAttMod));
+
+    Open(WriteDemo("second.gs0", kSf2));
+    EXPECT_EQ(state.session.game, kSf2);
+    EXPECT_EQ(window().windowTitle(), u"Tavrel - second.gs0 - Shining Force II"_s);
+    EXPECT_EQ(Text(ids::kName), u"BOWIE"_s);
+    EXPECT_EQ(Combo(ids::kItemList + 3)->count(), 128);
+    EXPECT_TRUE(Enabled(ids::kAttMod));
 }
 
 // A battery save names its game: the editor switches to it, shows the party
