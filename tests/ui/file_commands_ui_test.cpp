@@ -193,20 +193,27 @@ TEST_F(FileCommandsUiTest, AStateOfAKnownFormatShowsItsPartyWithoutASearch)
 // as SWITCH does: the title, the lists and the controls follow it.
 TEST_F(FileCommandsUiTest, AStateOpensInTheGameWhosePartyItHolds)
 {
+    struct Case
+    {
+        const char *file;
+        GameMode game;
+        QString title, hero;
+        int items;
+    };
+    const Case cases[] = {
+        {"first.gs0", kSf, u"Tavrel - first.gs0 - Shining Force"_s, u"Max"_s, 64},
+        {"second.gs0", kSf2, u"Tavrel - second.gs0 - Shining Force II"_s, u"BOWIE"_s, 128},
+    };
     Start();
-    Open(WriteDemo("first.gs0", kSf));
-    EXPECT_EQ(state.session.game, kSf);
-    EXPECT_EQ(window().windowTitle(), u"Tavrel - first.gs0 - Shining Force"_s);
-    EXPECT_EQ(Text(ids::kName), u"Max"_s);
-    EXPECT_EQ(Combo(ids::kItemList + 3)->count(), 64);
-    EXPECT_FALSE(Enabled(ids::kAttMod));
-
-    Open(WriteDemo("second.gs0", kSf2));
-    EXPECT_EQ(state.session.game, kSf2);
-    EXPECT_EQ(window().windowTitle(), u"Tavrel - second.gs0 - Shining Force II"_s);
-    EXPECT_EQ(Text(ids::kName), u"BOWIE"_s);
-    EXPECT_EQ(Combo(ids::kItemList + 3)->count(), 128);
-    EXPECT_TRUE(Enabled(ids::kAttMod));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Open(WriteDemo(c.file, c.game));
+        EXPECT_EQ(state.session.game, c.game);
+        EXPECT_EQ(window().windowTitle(), c.title);
+        EXPECT_EQ(Text(ids::kName), c.hero);
+        EXPECT_EQ(Combo(ids::kItemList + 3)->count(), c.items);
+        EXPECT_EQ(Enabled(ids::kAttMod), c.game == kSf2);
+    }
 }
 
 // A battery save names its game: the editor switches to it, shows the party
