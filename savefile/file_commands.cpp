@@ -70,7 +70,8 @@ bool MayWriteRoster(FileCommandContext &context, const std::string &path)
     return context.messenger.AskYesNo(question, "Save");
 }
 
-// Save As: the chosen file is written without a question, under its lock.
+// Save As: the chosen file is written without the question about changes on
+// disk, under its lock.
 void SaveCopy(FileCommandContext &context, const std::string &path)
 {
     const std::optional<FileLock> lock = context.files.Lock(path);
