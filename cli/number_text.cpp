@@ -1,7 +1,6 @@
 #include "cli/number_text.h"
 
 #include <charconv>
-#include <limits>
 
 namespace tavrel {
 
@@ -34,16 +33,6 @@ std::optional<std::uint32_t> ParseNumber(std::string_view text)
 std::optional<std::uint64_t> ParseHexOffset(std::string_view text)
 {
     return ParseWhole<std::uint64_t>(HasHexPrefix(text) ? text.substr(2) : text, 16);
-}
-
-std::string Hex(std::uint64_t value)
-{
-    char text[std::numeric_limits<std::uint64_t>::digits / 4];
-    const auto result = std::to_chars(std::begin(text), std::end(text), value, 16);
-    std::string hex(text, result.ptr);
-    for (char &c : hex)
-        c = static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
-    return hex;
 }
 
 } // namespace tavrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/hex_text.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,8 +17,5 @@ std::optional<std::uint32_t> ParseNumber(std::string_view text);
 
 // Hexadecimal, with or without "0x", as offsets are written.
 std::optional<std::uint64_t> ParseHexOffset(std::string_view text);
-
-// Upper-case hexadecimal without prefix or leading zeros, like "%X".
-std::string Hex(std::uint64_t value);
 
 } // namespace tavrel

@@ -39,15 +39,6 @@ std::string LocateProblem(const Session &save, const ProgramSettings &settings,
     return "name " + Quoted(typed_name) + " not found";
 }
 
-// True when a party of `game` stands where the file's format keeps it.
-bool PartyAtFormatsPlace(const SaveImage &image, GameMode game)
-{
-    const std::optional<std::size_t> place = RosterInRam(image.container, game);
-    if (!place || !RosterFits(image, game, *place))
-        return false;
-    return LooksLikeParty(game, std::span(image.bytes).subspan(*place));
-}
-
 // The game a file is read as. A battery save names its own; without --game,
 // a file whose format tells where the roster is is read as the game whose
 // party stands there, the start-up game first. Says so when that is not the
@@ -59,14 +50,14 @@ GameMode GameFor(const Session &save, const ProgramSettings &settings,
         return *named;
     if (options.game)
         return *options.game;
-    const GameMode other = OtherGame(settings.game);
-    if (options.offset || options.name || PartyAtFormatsPlace(save.image, settings.game) ||
-        !PartyAtFormatsPlace(save.image, other))
+    if (options.offset || options.name)
         return settings.game;
-    messenger.ShowMessage(*save.image.path + ": holds a " + std::string(GameName(other)) +
-                              " party, so it is read as " + std::string(GameName(other)),
-                          kProgramCaption);
-    return other;
+    const GameMode game = GameByFormat(save.image, settings.game);
+    if (game != settings.game)
+        messenger.ShowMessage(*save.image.path + ": holds a " + std::string(GameName(game)) +
+                                  " party, so it is read as " + std::string(GameName(game)),
+                              kProgramCaption);
+    return game;
 }
 
 // Places the roster at a battery save's slot; false, with the reason told,

@@ -1,5 +1,7 @@
 #include "savefile/file_commands.h"
 
+#include "core/hex_text.h"
+#include "core/party_check.h"
 #include "io/path_ops.h"
 #include "savefile/messenger.h"
 #include "savefile/roster.h"
@@ -49,7 +51,27 @@ void LocateAfterOpen(FileCommandContext &context)
     LocateRoster(roster, false);
 }
 
-// Save As: the chosen file is written without a question, under its lock.
+// Asks before the image is written to path while its located roster does
+// not look like a party of the game; true when the write may go ahead. With
+// no roster located there is nothing to check.
+bool MayWriteRoster(FileCommandContext &context, const std::string &path)
+{
+    Session &session = context.session;
+    const std::optional<std::span<std::uint8_t>> roster =
+        RosterSpan(session.image, session.roster, session.game);
+    if (!roster)
+        return true;
+    const PartyCheck check = CheckParty(session.game, *roster);
+    if (check.ok())
+        return true;
+    const std::string question = "'" + path + "': the roster at " + Hex(*session.roster.base) +
+                                 " is not a " + std::string(GameName(session.game)) + " party (" +
+                                 DescribePartyFault(session.game, check) + "). Save anyway?";
+    return context.messenger.AskYesNo(question, "Save");
+}
+
+// Save As: the chosen file is written without the question about changes on
+// disk, under its lock.
 void SaveCopy(FileCommandContext &context, const std::string &path)
 {
     const std::optional<FileLock> lock = context.files.Lock(path);
@@ -100,9 +122,9 @@ void OpenSnapSave(FileCommandContext &context, std::optional<std::string> path)
         Session &session = context.session;
         if (LoadImage(session.image, context.messenger, *path).ok()) {
             context.host.PromoteRecent(*path);
-            const std::optional<GameMode> named = GameOf(session.image.container);
-            if (named && *named != session.game)
-                context.host.UseGame(*named);
+            const GameMode game = GameForOpen(session.image, context.offsets, session.game);
+            if (game != session.game)
+                context.host.UseGame(game);
             LocateAfterOpen(context);
             context.host.EnableSaveCommands();
         } else {
@@ -122,6 +144,8 @@ void SaveSnapSave(FileCommandContext &context)
     if (!image.path)
         return;
     const std::string path = *image.path;
+    if (!MayWriteRoster(context, path))
+        return;
     const std::optional<FileLock> lock = context.files.Lock(path);
     if (!lock) {
         context.messenger.ShowMessage(InUseText(path), "Save");
@@ -141,7 +165,7 @@ void SaveSnapSaveAs(FileCommandContext &context)
         FileExtension(context.session.image.path.value_or("")).value_or("");
     const std::optional<std::string> chosen = ChooseFile(context.dialogs, context.host, extension,
                                                          "*." + extension, FileDialogKind::Save);
-    if (!chosen)
+    if (!chosen || !MayWriteRoster(context, *chosen))
         return;
     SaveCopy(context, *chosen);
     context.host.PromoteRecent(*chosen);

@@ -39,16 +39,19 @@ std::optional<std::string> ChooseFile(FileDialogMemory &memory, FileHost &host,
                                       std::string_view default_extension,
                                       std::string_view filter_pattern, FileDialogKind kind);
 
-// Loads path (asking for one when none is given) and locates its roster. The
-// path is taken as a copy: it may be the recent list's own text, which the
-// recent-list update moves.
+// Loads path (asking for one when none is given), changes to the game whose
+// party it holds (GameForOpen) and locates its roster. A failed load keeps the
+// file that was open. The path is taken as a copy: it may be the recent
+// list's own text, which the recent-list update moves.
 void OpenSnapSave(FileCommandContext &context, std::optional<std::string> path);
-// Writes the image back over the opened file. When something else has
-// written the file since it was opened or last saved, the user is asked
-// whether to overwrite it; No writes nothing.
+// Writes the image back over the opened file. When the located roster does
+// not look like a party of the game, the user is first asked whether to save
+// anyway; when something else has written the file since it was opened or
+// last saved, whether to overwrite it. No writes nothing.
 void SaveSnapSave(FileCommandContext &context);
-// Writes the image to a chosen file, without that question; the opened file
-// stays the current one.
+// Writes the image to a chosen file, after the same party question but
+// without the one about changes on disk; No writes nothing and leaves the
+// recent list as it was. The opened file stays the current one.
 void SaveSnapSaveAs(FileCommandContext &context);
 
 } // namespace tavrel

@@ -40,8 +40,8 @@ public:
     virtual void PromoteRecent(const std::string &path) = 0;
     virtual void RemoveRecent(const std::string &path) = 0;
     virtual void EnableSaveCommands() = 0;
-    // Changes to the game a file names as its own, as SWITCH does, before
-    // its roster is located.
+    // Changes to the game an opened file belongs to (GameForOpen), as SWITCH
+    // does, before its roster is located.
     virtual void UseGame(GameMode game) = 0;
     virtual void UpdateTitle() = 0;
     virtual bool AutoSearch() const = 0;

@@ -46,7 +46,7 @@ struct RosterContext
     RosterView &view;
 };
 
-// The bytes the name search scans: the whole image, or nothing after a failed load.
+// The bytes the name search scans: the whole image, or nothing before a load.
 std::span<const std::uint8_t> ScanRange(const SaveImage &image);
 
 // True when the name's bytes stand at position, wholly inside bytes.

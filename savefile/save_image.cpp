@@ -227,19 +227,21 @@ FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &
 FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path,
                      FileSystem &files, const FileLock &locked)
 {
-    image.path = path;
-    image.loaded = false;
-    image.on_disk.reset();
+    // Loaded aside, so that a failure leaves the image that was open current.
+    SaveImage fresh;
+    fresh.path = path;
+    fresh.hash_content = image.hash_content;
     errno = 0;
     std::FILE *file = locked.Held() ? locked.File() : files.OpenForUpdate(path);
     const std::optional<FileStamp> stamp =
         locked.Held() ? std::optional(locked.Stamp()) : std::nullopt;
-    FileResult result = file ? Load(image, files, file, stamp) : FileResult::Failed(errno);
+    FileResult result = file ? Load(fresh, files, file, stamp) : FileResult::Failed(errno);
     if (file && !locked.Held())
         (void)files.Close(file);
     if (result.ok()) {
-        image.loaded = true;
-        image.on_disk = result.version();
+        fresh.loaded = true;
+        fresh.on_disk = result.version();
+        image = std::move(fresh);
     } else {
         messenger.ShowMessage(Failure("Error Opening", path, result), "Load");
     }

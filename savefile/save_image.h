@@ -22,12 +22,13 @@ class Messenger;
 // encodes the buffer the way the file came and writes it back whole.
 struct SaveImage
 {
-    std::optional<std::string> path; // replaced at the start of every load
-    std::vector<std::uint8_t> bytes; // replaced only by a successful load
-    Container container;             // how the loaded file became bytes
-    // True while bytes hold a file that loaded whole. A failed load clears it:
-    // the previous bytes stay for the panels, but are neither searched nor
-    // written over a file.
+    // All of it is replaced only by a successful load: after a failed one the
+    // file that was open stays current, with its unsaved edits.
+    std::optional<std::string> path;
+    std::vector<std::uint8_t> bytes;
+    Container container; // how the loaded file became bytes
+    // True once bytes hold a file that loaded whole; bytes that did not are
+    // neither searched nor written over a file.
     bool loaded = false;
     // The file at path as it was loaded or last saved, to tell whether
     // something else has written it since; none when that is unknown.
@@ -41,7 +42,7 @@ SaveImage LoadedImage(std::vector<std::uint8_t> bytes, std::string path = {});
 // Reads the whole file at path into image and decodes it. The file must exist
 // and be writable. On failure (a damaged container, or a file too large for
 // the memory there is, among them) the user is told "Error Opening '<path>'"
-// and bytes stay as they were.
+// and the image stays as it was.
 FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path);
 FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &path,
                      FileSystem &files);

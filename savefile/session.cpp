@@ -1,8 +1,54 @@
 #include "savefile/session.h"
 
 #include "core/caravan_compaction.h"
+#include "core/party_check.h"
 
 namespace tavrel {
+
+namespace {
+
+bool PartyAt(const SaveImage &image, GameMode game, std::optional<std::size_t> place)
+{
+    if (!place || !RosterFits(image, game, *place))
+        return false;
+    return LooksLikeParty(game, std::span(image.bytes).subspan(*place));
+}
+
+// The other game when `has_party` finds its party and not current's.
+template <typename HasParty> GameMode GameWithParty(GameMode current, HasParty has_party)
+{
+    const GameMode other = OtherGame(current);
+    return !has_party(current) && has_party(other) ? other : current;
+}
+
+bool PartyAtTablesPlace(const SaveImage &image, const OffsetTable &offsets, GameMode game)
+{
+    const std::int32_t offset = LookupOffset(offsets, image.path, game);
+    return offset > 0 && PartyAt(image, game, static_cast<std::size_t>(offset));
+}
+
+} // namespace
+
+bool PartyAtFormatsPlace(const SaveImage &image, GameMode game)
+{
+    return PartyAt(image, game, RosterInRam(image.container, game));
+}
+
+GameMode GameByFormat(const SaveImage &image, GameMode current)
+{
+    if (const std::optional<GameMode> named = GameOf(image.container))
+        return *named;
+    return GameWithParty(current, [&](GameMode game) { return PartyAtFormatsPlace(image, game); });
+}
+
+GameMode GameForOpen(const SaveImage &image, const OffsetTable &offsets, GameMode current)
+{
+    const GameMode game = GameByFormat(image, current);
+    if (game != current || GameOf(image.container) || PartyAtFormatsPlace(image, current))
+        return game;
+    return GameWithParty(current,
+                         [&](GameMode game) { return PartyAtTablesPlace(image, offsets, game); });
+}
 
 bool LocatesOnOpen(const Session &session, const OffsetTable &offsets, bool auto_search)
 {

@@ -20,6 +20,20 @@ struct Session
     GameMode game = GameMode::ShiningForce2;
 };
 
+// True when a party of `game` stands where the file's format keeps its roster.
+bool PartyAtFormatsPlace(const SaveImage &image, GameMode game);
+
+// The game a loaded file's format points to, when `current` is the game in
+// use: the one a battery save names; else the other game when its party
+// stands where the format keeps the roster and current's does not; else
+// current.
+GameMode GameByFormat(const SaveImage &image, GameMode current);
+
+// The game the editor reads a newly opened file as: GameByFormat, and for a
+// file whose format shows neither game's party, the other game when its
+// offset-table entry for the file finds a party and current's does not.
+GameMode GameForOpen(const SaveImage &image, const OffsetTable &offsets, GameMode current);
+
 // True when opening the session's file now would locate its roster: the
 // offset table knows the file, its format tells where the roster is, or the
 // user asked for a search on every open.

@@ -130,7 +130,7 @@ TEST_F(ImageInputTest, AFileTooLargeForTheMemoryIsRefusedNotFatal)
     });
     ASSERT_TRUE(result) << "the load of a huge file ended the process";
     EXPECT_EQ(*result, "Load: Error Opening '" + path + "'\nRemoveRecent " + path +
-                           "\nUpdateTitle\nnot loaded " + std::to_string(Sf2Image().size()));
+                           "\nUpdateTitle\nloaded " + std::to_string(Sf2Image().size()));
 }
 
 // A 25-byte rzip file that claims one 64 MiB chunk used to cost those 64 MiB

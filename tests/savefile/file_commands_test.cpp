@@ -4,6 +4,7 @@
 #include "savefile/save_image.h"
 #include "tests/savefile/file_commands_fixture.h"
 #include "tests/support/test_images.h"
+#include "tools/demo_state.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,43 @@ TEST_F(FileCommandsTest, AutosearchFindsTheTypedNameInAnUnknownKind)
     EXPECT_EQ(log[log.size() - 2], "EnableSaveCommands");
 }
 
-TEST_F(FileCommandsTest, AFailedOpenLeavesTheRecentListAndKeepsTheRoster)
+// A file that holds the other game's party where its format, or else that
+// game's offset-table entry, places the roster opens in that game, as after
+// SWITCH; a file that shows neither game's party keeps the game in use.
+TEST_F(FileCommandsTest, AFileOpensInTheGameWhosePartyItHolds)
+{
+    constexpr GameMode kSf = GameMode::ShiningForce;
+    constexpr GameMode kSf2 = GameMode::ShiningForce2;
+    struct Case
+    {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+        GameMode before, after;
+        std::size_t base;
+    };
+    const Case cases[] = {
+        {"sf1.gs0", demo::MakeState(kSf), kSf2, kSf, kSfRosterBase},
+        {"sf2.gs0", demo::MakeState(kSf2), kSf, kSf2, kSf2RosterBase},
+        {"sf2.gs1", demo::MakeState(kSf2), kSf2, kSf2, kSf2RosterBase},
+        {"sf1-dump.gs0", demo::MakeDump(kSf), kSf2, kSf, kSfRosterBase},
+        {"sf2-dump.gs0", demo::MakeDump(kSf2), kSf, kSf2, kSf2RosterBase},
+        {"blank.gs0", GensHeader(demo::kStateSize), kSf2, kSf2, kSf2RosterBase},
+        {"blank-dump.gs0", Unmarked(GensHeader(demo::kStateSize)), kSf, kSf, kSfRosterBase},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write(c.name, c.bytes);
+        game = c.before;
+        log.clear();
+        Open(dir.File(c.name));
+        EXPECT_EQ(game, c.after);
+        EXPECT_EQ(log.at(1), c.after == c.before ? "ShowCharacter"
+                                                 : "UseGame " + std::string(GameName(c.after)));
+        EXPECT_EQ(roster.base, c.base);
+    }
+}
+
+TEST_F(FileCommandsTest, AFailedOpenLeavesTheRecentListAndKeepsTheFileThatWasOpen)
 {
     dir.Write("slot.gs0", Sf2Image());
     Open(dir.File("slot.gs0"));
@@ -75,7 +112,7 @@ TEST_F(FileCommandsTest, AFailedOpenLeavesTheRecentListAndKeepsTheRoster)
     EXPECT_EQ(log, (Log{"RemoveRecent " + missing, "UpdateTitle"}));
     EXPECT_EQ(messenger.shown,
               (std::vector<CaptureMessenger::Shown>{{"Error Opening '" + missing + "'", "Load"}}));
-    EXPECT_EQ(image.path, missing);
+    EXPECT_EQ(image.path, dir.File("slot.gs0"));
     // The previous bytes stay, and so does the roster that points into them.
     EXPECT_EQ(roster.base, kSf2RosterBase);
     EXPECT_TRUE(RecordSpan(image, roster, game, 0));
@@ -191,21 +228,57 @@ TEST_F(FileCommandsTest, SaveWritesTheOpenedFile)
     EXPECT_TRUE(messenger.shown.empty());
 }
 
-TEST_F(FileCommandsTest, SaveAfterAFailedOpenWritesNothing)
+TEST_F(FileCommandsTest, SaveAfterAFailedOpenWritesTheFileThatWasOpen)
 {
     dir.Write("slot.gs0", Sf2Image());
     Open(dir.File("slot.gs0"));
+    ASSERT_TRUE(WriteGold(image, roster, 5));
     std::filesystem::create_directory(dir.File("folder.gs0"));
     for (const std::string &failed : {dir.File("gone.gs0"), dir.File("folder.gs0")}) {
         SCOPED_TRACE(failed);
         Open(failed);
         messenger.shown.clear();
         Save();
-        EXPECT_EQ(messenger.shown, (std::vector<CaptureMessenger::Shown>{
-                                       {"Error Saving '" + failed + "'", "Save"}}));
+        EXPECT_TRUE(messenger.shown.empty());
+        EXPECT_EQ(dir.Read("slot.gs0"), image.bytes);
     }
+    EXPECT_NE(image.bytes, Sf2Image());
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"slot.gs0", "folder.gs0"}));
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder.gs0")));
+}
+
+// Before either write: No writes nothing and leaves the recent list alone,
+// Yes writes as without the question.
+TEST_F(FileCommandsTest, SaveAndSaveAsAskBeforeWritingARosterThatIsNoParty)
+{
+    std::vector<std::uint8_t> bytes = Sf2Image();
+    bytes[kSf2RosterBase] = 0x01; // the hero's name is no text
+    dir.Write("slot.gs0", bytes);
+    Open(dir.File("slot.gs0"));
+    ASSERT_EQ(roster.base, kSf2RosterBase);
+    ASSERT_TRUE(WriteGold(image, roster, 5));
+    const auto question = [](const std::string &path) {
+        return CaptureMessenger::Shown{"'" + path +
+                                           "': the roster at 10C78 is not a Shining Force II "
+                                           "party (record 0's name is not text padded with "
+                                           "zeros). Save anyway?",
+                                       "Save"};
+    };
+    log.clear();
+    Save();
+    host.answers.push_back(Pick("copy.gs0"));
+    SaveAs();
+    EXPECT_EQ(messenger.shown,
+              (std::vector<CaptureMessenger::Shown>{question(dir.File("slot.gs0")),
+                                                    question(dir.File("copy.gs0"))}));
+    EXPECT_EQ(log, (Log{"ShowFileDialog"}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"slot.gs0"}));
+    EXPECT_EQ(dir.Read("slot.gs0"), bytes);
+
+    messenger.answer_yes = true;
+    Save();
+    EXPECT_EQ(dir.Read("slot.gs0"), image.bytes);
+    EXPECT_NE(image.bytes, bytes);
 }
 
 TEST_F(FileCommandsTest, SaveAsWritesTheChoiceButKeepsTheOpenedFileCurrent)

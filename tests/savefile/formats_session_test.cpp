@@ -159,7 +159,8 @@ TEST(FormatsSession, ADamagedContainerIsNotOpened)
     EXPECT_TRUE(
         messenger.shown[0].text.starts_with("Error Opening '" + dir.File("game.mc0") + "': "));
     EXPECT_EQ(image.bytes, (Bytes{1, 2, 3}));
-    EXPECT_FALSE(image.loaded);
+    EXPECT_TRUE(image.loaded) << "the file that was open stays current";
+    EXPECT_EQ(image.path, "before.gs0");
 }
 
 struct BatteryCase

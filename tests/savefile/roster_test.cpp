@@ -126,7 +126,7 @@ TEST_F(RosterTest, ANameCutOffByTheEndIsNoHit)
     EXPECT_EQ(FindName(ScanRange(image), "BOWIE", 0), std::nullopt);
 }
 
-TEST_F(RosterTest, NothingIsFoundWithoutAFileOrAfterAFailedLoad)
+TEST_F(RosterTest, NothingIsFoundWithoutAFileOrInBytesThatDidNotLoad)
 {
     Locate("BOWIE", true);
     EXPECT_FALSE(roster.Located());
@@ -134,7 +134,7 @@ TEST_F(RosterTest, NothingIsFoundWithoutAFileOrAfterAFailedLoad)
     image = LoadedImage(Sf2Image(), "slot.bin");
     Locate("BOWIE", true);
     ASSERT_EQ(roster.base, kSf2RosterBase);
-    image.loaded = false; // what a failed load leaves
+    image.loaded = false;
     Continue("BOWIE");
     EXPECT_EQ(roster.base, kSf2RosterBase);
     Locate("BOWIE", true);

@@ -99,16 +99,18 @@ TEST_F(SaveImageTest, AnEmptyFileLoadsAsAnEmptyImageThatCanBeWritten)
     EXPECT_TRUE(messenger.shown.empty());
 }
 
-TEST_F(SaveImageTest, AFailedLoadTakesThePathButKeepsTheBytes)
+TEST_F(SaveImageTest, AFailedLoadKeepsTheImageThatWasOpen)
 {
     LoadFrom("slot.gs0", sf2);
+    const std::optional<FileStamp> opened = image.on_disk->stamp;
     const std::string missing = dir.File("missing.gs0");
     EXPECT_EQ(LoadImage(image, messenger, missing).error(), ENOENT);
 
     EXPECT_EQ(messenger.shown, (std::vector<Shown>{{"Error Opening '" + missing + "'", "Load"}}));
-    EXPECT_EQ(image.path, missing);
-    EXPECT_TRUE(ScanRange(image).empty());
-    EXPECT_FALSE(image.loaded);
+    EXPECT_EQ(image.path, dir.File("slot.gs0"));
+    EXPECT_EQ(ScanRange(image).size(), sf2.size());
+    EXPECT_TRUE(image.loaded);
+    EXPECT_EQ(image.on_disk->stamp, opened);
     EXPECT_EQ(image.bytes, sf2);
     EXPECT_FALSE(fs::exists(missing)); // "r+b" never creates
 }
@@ -163,25 +165,26 @@ TEST_F(SaveImageTest, EveryFailingReadStepFailsTheLoadAndKeepsTheBytes)
         FaultyFileSystem files(failing.step, failing.also);
         EXPECT_FALSE(LoadImage(image, messenger, dir.File("other.gs0"), files).ok());
         EXPECT_EQ(messenger.shown.size(), 1u);
-        EXPECT_TRUE(ScanRange(image).empty());
-        EXPECT_FALSE(image.loaded);
+        EXPECT_EQ(ScanRange(image).size(), sf2.size());
+        EXPECT_TRUE(image.loaded);
+        EXPECT_EQ(image.path, dir.File("slot.gs0"));
         EXPECT_EQ(image.bytes, sf2);
     }
 }
 
-TEST_F(SaveImageTest, SavingAfterAFailedLoadNeverEmptiesTheFile)
+TEST_F(SaveImageTest, SavingAfterAFailedLoadWritesTheImageThatWasOpen)
 {
     LoadFrom("slot.gs0", sf2);
+    image.bytes[kSf2RosterBase] = 'C';
     EXPECT_FALSE(LoadImage(image, messenger, dir.File("missing.gs0")).ok());
     messenger.shown.clear();
 
-    EXPECT_FALSE(WriteImage(image, messenger, dir.File("slot.gs0")).ok());
-    EXPECT_FALSE(WriteImage(image, messenger, dir.File("missing.gs0")).ok());
-    EXPECT_EQ(dir.Read("slot.gs0"), sf2);
-    EXPECT_FALSE(fs::exists(dir.File("missing.gs0")));
-    EXPECT_EQ(messenger.shown,
-              (std::vector<Shown>{{"Error Saving '" + dir.File("slot.gs0") + "'", "Save"},
-                                  {"Error Saving '" + dir.File("missing.gs0") + "'", "Save"}}));
+    EXPECT_TRUE(WriteImage(image, messenger, dir.File("slot.gs0")).ok());
+    EXPECT_TRUE(WriteImage(image, messenger, dir.File("missing.gs0")).ok());
+    EXPECT_EQ(dir.Read("slot.gs0"), image.bytes);
+    EXPECT_NE(image.bytes, sf2);
+    EXPECT_EQ(dir.Read("missing.gs0"), image.bytes);
+    EXPECT_TRUE(messenger.shown.empty());
 }
 
 TEST_F(SaveImageTest, NothingIsWrittenBeforeAnyLoad)

@@ -22,6 +22,7 @@ std::vector<std::uint8_t> GensHeader(std::size_t size);
 // roster only the offset table or a name search finds.
 std::vector<std::uint8_t> Unmarked(std::vector<std::uint8_t> bytes);
 
+// Each builds a party that passes the party check, its unnamed records clear.
 // Shining Force II: 56-byte records, gold at +3584 (32-bit), caravan count at
 // +3652 (16-bit), 64 caravan codes at +3654 with 0x7F for a free entry.
 std::vector<std::uint8_t> Sf2Image(std::size_t size = kGensImageSize,

@@ -232,7 +232,9 @@ TEST_P(BadPathTest, IsReportedWholeAndChangesNothing)
 
     EXPECT_EQ(Messages(),
               (std::vector<Message>{{u"Error Opening '%1'"_s.arg(Shown(bad)), u"Load"_s}}));
-    EXPECT_EQ(Title(), u"Tavrel - %1 - Shining Force II"_s.arg(ShownBaseName(bad)));
+    // The file that was open stays current.
+    EXPECT_EQ(Title(), u"Tavrel - %1 - Shining Force II"_s.arg(c.opened_before ? ShownBaseName(good)
+                                                                               : QString()));
     EXPECT_EQ(RecentItems(), c.opened_before ? std::vector{Shown(good)} : std::vector<QString>{});
     EXPECT_EQ(SaveCommandsEnabled(), c.opened_before);
     EXPECT_FALSE(state.session.roster.Located());
@@ -240,8 +242,7 @@ TEST_P(BadPathTest, IsReportedWholeAndChangesNothing)
     if (c.opened_before) {
         prompter.calls.clear();
         Trigger(ids::kSave);
-        EXPECT_EQ(Messages(),
-                  (std::vector<Message>{{u"Error Saving '%1'"_s.arg(Shown(bad)), u"Save"_s}}));
+        EXPECT_EQ(Messages(), std::vector<Message>{}) << "Save writes the file that was open";
     }
     EXPECT_EQ(ReadFile(good), demo::MakeDump(kSf2));
     const QFileInfo left(Shown(bad));

@@ -226,7 +226,8 @@ TEST_F(CharacterPanelTest, NameRunsOnIntoBytesSevenToNine)
 
 // Records whose names have bytes after their first zero: what a name search
 // stopping on a false hit, or a Shining Force state read as Shining Force II,
-// puts in the panel. Showing them is no edit.
+// puts in the panel. Showing them is no edit, and Save anyway writes them back
+// as they were.
 TEST_F(CharacterPanelTest, BrowsingEveryCharacterAndSavingKeepsTheFileByteForByte)
 {
     struct Case
@@ -244,6 +245,10 @@ TEST_F(CharacterPanelTest, BrowsingEveryCharacterAndSavingKeepsTheFileByteForByt
             PutByte(hidden, kSf2, record, i, std::uint8_t(name[i]));
         }
     }
+    // Without its hero the Shining Force party is not recognised, so the
+    // state stays in Shining Force II.
+    std::vector<std::uint8_t> noHero = demo::MakeState(kSf);
+    PutByte(noHero, kSf, 0, 0, 0);
     std::vector<std::uint8_t> falseHit = demo::MakeState(kSf2);
     const std::size_t early = 0x3000;
     for (std::size_t i = 0; i < 30 * 56; ++i)
@@ -253,7 +258,7 @@ TEST_F(CharacterPanelTest, BrowsingEveryCharacterAndSavingKeepsTheFileByteForByt
     falseHit[early + bowie.size()] = 0;
     const Case cases[] = {
         {"bytes after every name's zero", "slot.gs0", hidden, false, demo::kShiningForce2Roster},
-        {"Shining Force state read as Shining Force II", "first.gs0", demo::MakeState(kSf), false,
+        {"Shining Force state read as Shining Force II", "first.gs0", noHero, false,
          demo::kShiningForce2Roster},
         {"name search stopped on a false hit", "party.dat", falseHit, true, early},
     };
@@ -268,7 +273,9 @@ TEST_F(CharacterPanelTest, BrowsingEveryCharacterAndSavingKeepsTheFileByteForByt
         for (int record = 0; record < kRosterCount; ++record)
             Pick(ids::kCharacterList, record);
         Pick(ids::kCharacterList, 0);
+        prompter.yes_no_answers.push_back(true);
         Trigger(ids::kSave);
+        EXPECT_TRUE(prompter.yes_no_answers.empty()) << "asked whether to save anyway";
         const std::vector<std::uint8_t> saved = ReadFile(path);
         ASSERT_EQ(saved.size(), c.bytes.size());
         EXPECT_TRUE(saved == c.bytes) << "first changed byte at "
@@ -315,7 +322,8 @@ TEST_F(CharacterPanelTest, PickedCharacterIsShown)
 TEST_F(CharacterPanelTest, ShiningForceKeepsTheTextsOfItsDisabledEditsAndIgnoresSync)
 {
     Start();
-    OpenWith({}, kSf); // located by the Shining Force II offset first
+    OpenWith({}, kSf);
+    Trigger(ids::kSwitch); // located by the Shining Force II offset first
     Click(ids::kSyncValues);
     const QString attMod = Text(ids::kAttMod);
     Trigger(ids::kSwitch);

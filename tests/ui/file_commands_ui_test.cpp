@@ -2,6 +2,7 @@
 #include "tests/ui/editor_fixture.h"
 #include "tools/demo_state.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 
@@ -16,6 +17,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
+constexpr GameMode kSf = GameMode::ShiningForce;
 constexpr GameMode kSf2 = GameMode::ShiningForce2;
 
 class FileCommandsUiTest : public EditorFixture
@@ -91,19 +93,49 @@ TEST_F(FileCommandsUiTest, SaveAsksBeforeOverwritingAFileChangedOnDisk)
     EXPECT_EQ(prompter.calls.size(), calls) << "a file the editor saved itself is not newer";
 }
 
-TEST_F(FileCommandsUiTest, SaveAfterAFailedOpenWritesNoEmptyFile)
+// The file that was open stays current, with its edits, and Save writes it.
+TEST_F(FileCommandsUiTest, SaveAfterAFailedOpenWritesTheFileThatWasOpen)
 {
     Start();
-    Open(WriteDemo("slot.gs0", kSf2));
+    const std::string opened = WriteDemo("slot.gs0", kSf2);
+    Open(opened);
+    Type(ids::kLevel, u"33"_s);
     const std::string missing = PathOf("missing.gs0");
     Open(missing);
     EXPECT_EQ(LastCall().text, u"Error Opening '%1'"_s.arg(QString::fromStdString(missing)));
     EXPECT_EQ(LastCall().caption, u"Load"_s);
+    EXPECT_EQ(window().windowTitle(), u"Tavrel - slot.gs0 - Shining Force II"_s);
+    EXPECT_EQ(Text(ids::kLevel), u"33"_s);
+    const std::size_t calls = prompter.calls.size();
     Trigger(ids::kSave);
-    EXPECT_EQ(LastCall().text, u"Error Saving '%1'"_s.arg(QString::fromStdString(missing)));
-    EXPECT_EQ(LastCall().caption, u"Save"_s);
+    EXPECT_EQ(prompter.calls.size(), calls) << "no message";
+    EXPECT_EQ(ReadFile(opened), state.session.image.bytes);
+    EXPECT_NE(ReadFile(opened), demo::MakeState(kSf2));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(missing)));
-    EXPECT_EQ(window().windowTitle(), u"Tavrel - missing.gs0 - Shining Force II"_s);
+}
+
+// A roster that is no party of the game is written only after Yes.
+TEST_F(FileCommandsUiTest, SaveAsksBeforeWritingARosterThatIsNoParty)
+{
+    std::vector<std::uint8_t> bytes = demo::MakeState(kSf2);
+    PutByte(bytes, kSf2, 0, 0, 0x01); // the hero's name is no text
+    const std::string path = WriteSave("slot.gs0", bytes);
+    Start();
+    Open(path);
+    ASSERT_EQ(state.session.roster.base, demo::kShiningForce2Roster);
+    Type(ids::kLevel, u"33"_s);
+    Trigger(ids::kSave);
+    EXPECT_EQ(LastCall().kind, RecordingPrompter::Kind::YesNo);
+    EXPECT_EQ(LastCall().text,
+              u"'%1': the roster at 10C78 is not a Shining Force II party (record 0's name is not "
+              u"text padded with zeros). Save anyway?"_s.arg(QString::fromStdString(path)));
+    EXPECT_EQ(LastCall().caption, u"Save"_s);
+    EXPECT_EQ(ReadFile(path), bytes);
+
+    prompter.yes_no_answers.push_back(true);
+    Trigger(ids::kSave);
+    EXPECT_EQ(ReadFile(path), state.session.image.bytes);
+    EXPECT_NE(ReadFile(path), bytes);
 }
 
 TEST_F(FileCommandsUiTest, OpenAsksWithTheOpenFilter)
@@ -155,6 +187,33 @@ TEST_F(FileCommandsUiTest, AStateOfAKnownFormatShowsItsPartyWithoutASearch)
     Start({WriteDemo("demo.gme", kSf2)});
     EXPECT_EQ(state.session.roster.base, demo::kShiningForce2Roster);
     EXPECT_EQ(Text(ids::kName), u"BOWIE"_s);
+}
+
+// A state holding the other game's party switches the editor to that game
+// as SWITCH does: the title, the lists and the controls follow it.
+TEST_F(FileCommandsUiTest, AStateOpensInTheGameWhosePartyItHolds)
+{
+    struct Case
+    {
+        const char *file;
+        GameMode game;
+        QString title, hero;
+        int items;
+    };
+    const Case cases[] = {
+        {"first.gs0", kSf, u"Tavrel - first.gs0 - Shining Force"_s, u"Max"_s, 64},
+        {"second.gs0", kSf2, u"Tavrel - second.gs0 - Shining Force II"_s, u"BOWIE"_s, 128},
+    };
+    Start();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Open(WriteDemo(c.file, c.game));
+        EXPECT_EQ(state.session.game, c.game);
+        EXPECT_EQ(window().windowTitle(), c.title);
+        EXPECT_EQ(Text(ids::kName), c.hero);
+        EXPECT_EQ(Combo(ids::kItemList + 3)->count(), c.items);
+        EXPECT_EQ(Enabled(ids::kAttMod), c.game == kSf2);
+    }
 }
 
 // A battery save names its game: the editor switches to it, shows the party

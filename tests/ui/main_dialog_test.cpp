@@ -123,6 +123,8 @@ TEST_F(MainDialogTest, SwitchLocatesAgainWhenTheFileHasAnOffsetForTheOtherGame)
 {
     Start();
     Open(WriteDemo("slot.gs0", kSf));
+    ASSERT_EQ(state.session.game, kSf) << "the file's party chose the game";
+    Trigger(ids::kSwitch);
     ASSERT_EQ(state.session.roster.base, demo::kShiningForce2Roster);
     Trigger(ids::kSwitch);
     EXPECT_EQ(state.session.roster.base, demo::kShiningForceRoster);
@@ -477,7 +479,10 @@ TEST_F(MainDialogTest, AddOffsetNeedsAFile)
     Start();
     Click(ids::kAddOffset);
     ExpectMessage(u"Must load/search file first"_s, u"Tavrel"_s);
-    Open(PathOf("missing.gs0")); // a failed open still names a file
+    Open(PathOf("missing.gs0")); // a failed open names no file
+    Click(ids::kAddOffset);
+    ExpectMessage(u"Must load/search file first"_s, u"Tavrel"_s);
+    Open(WriteDemo("slot.gs0", kSf2));
     const auto opened = EscapeNextModal();
     Click(ids::kAddOffset);
     EXPECT_TRUE(*opened) << "the Add an Offset dialog";
