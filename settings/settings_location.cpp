@@ -20,24 +20,25 @@ namespace {
 
 constexpr std::string_view kUserFolderName = "tavrel";
 
-// True when this user may create files in the folder.
-bool TakesNewFiles(const std::string &folder)
+// True when this user may write the file, or create files in the folder.
+bool MayWrite(const std::string &path, bool folder)
 {
 #ifdef _WIN32
-    return _access(folder.c_str(), 2) == 0;
+    (void)folder;
+    return _access(path.c_str(), 2) == 0;
 #else
-    return access(folder.c_str(), W_OK | X_OK) == 0;
+    return access(path.c_str(), folder ? W_OK | X_OK : W_OK) == 0;
 #endif
 }
 
-// In a folder that takes new files: true when the file is there to be read,
-// or can be created. A file the user made read-only stays where it is, and is
-// read but never replaced.
+// In a folder that takes new files: true when the file can be created, or is
+// a file this user may write. A file made read-only there would keep every
+// later change from being saved, so it sends both files elsewhere.
 bool MayKeep(const std::string &file)
 {
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
-    return !fs::exists(status) || fs::is_regular_file(status);
+    return !fs::exists(status) || (fs::is_regular_file(status) && MayWrite(file, false));
 }
 
 // A variable's value when it names an absolute path.
@@ -56,7 +57,7 @@ std::string SettingsFolder(std::string_view program_directory)
     const std::string beside(program_directory);
     // The atomic replace puts a new file beside the old one, so even a file
     // that may be written needs a folder that takes new files.
-    if (TakesNewFiles(beside.empty() ? "." : beside) &&
+    if (MayWrite(beside.empty() ? "." : beside, true) &&
         MayKeep(SettingsFilePath(beside, kSettingsFileName)) &&
         MayKeep(SettingsFilePath(beside, kOffsetsFileName)))
         return beside;

@@ -7,11 +7,11 @@
 namespace tavrel {
 
 // Where the settings and offsets files live. Both stay beside the program
-// when its folder takes new files and each file there is a plain file or
-// missing: a program folder of one's own carries its settings with it, and a
-// settings file the user made read-only there is read but never replaced. Otherwise both live in
-// the user's configuration folder, so that an installed program never loses them. The choice is
-// made afresh at each load and save; nothing else moves files between the two.
+// when its folder takes new files and each file there is missing or a plain
+// file this user may write: a program folder of one's own carries its
+// settings with it. Otherwise both live in the user's configuration folder,
+// so that an installed program never loses them. The choice is made afresh at
+// each load and save; nothing else moves files between the two.
 
 // The folder of both files for a program in program_directory (empty: the
 // current directory, which is then named by an empty text as well).

@@ -4,6 +4,7 @@
 #include "settings/settings_files.h"
 #include "settings/settings_flags.h"
 #include "settings/settings_stream.h"
+#include "tests/common/scoped_env.h"
 #include "tests/common/temp_dir.h"
 #include "tests/safety/child_process.h"
 
@@ -275,6 +276,9 @@ TEST_F(SettingsInputTest, ALinkPlantedAsTheTemporaryFileIsNotFollowed)
 }
 
 // Root may write any file, so the check runs as "nobody" when the tests run as root.
+// Files beside the program that this user may not write are left as they
+// are, and the settings live in the user's folder instead, where a change is
+// kept.
 TEST_F(SettingsInputTest, SettingsFilesThisUserMayNotWriteKeepTheirContent)
 {
     if (geteuid() == 0 && !CanDropToNobody())
@@ -288,22 +292,26 @@ TEST_F(SettingsInputTest, SettingsFilesThisUserMayNotWriteKeepTheirContent)
     fs::permissions(dir.Path() / "tavrel.cvn", read_only);
     fs::permissions(dir.Path() / "offset.cvn", read_only);
     OpenFolderToNobody(dir.File(""));
+    TempDir config;
+    OpenFolderToNobody(config.File(""));
+    const ScopedEnv config_home("XDG_CONFIG_HOME", config.Path().string());
     const std::optional<std::string> result = RunInChild(
         [&] {
             Loaded loaded = Load();
-            const int read =
-                loaded.settings.flags == AUTORECENT && loaded.UserOffsets().size() == 1;
+            const int read_beside =
+                loaded.settings.flags == AUTORECENT || loaded.UserOffsets().size() == 1;
             loaded.settings.flags = AUTOSEARCH;
-            loaded.offsets.clear();
             Save(loaded);
-            return std::to_string(read);
+            Loaded again = Load();
+            return std::to_string(read_beside) + std::to_string(again.settings.flags);
         },
         ChildUser::AsUnprivileged);
     ASSERT_TRUE(result);
-    EXPECT_EQ(*result, "1");
+    EXPECT_EQ(*result, "0" + std::to_string(AUTOSEARCH));
     EXPECT_EQ(dir.ReadText("tavrel.cvn"), settings_text);
     EXPECT_EQ(dir.ReadText("offset.cvn"), offsets_text);
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"tavrel.cvn", "offset.cvn"}));
+    EXPECT_TRUE(fs::exists(config.Path() / "tavrel" / "tavrel.cvn"));
 }
 
 } // namespace
