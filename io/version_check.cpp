@@ -7,13 +7,13 @@
 
 namespace tavrel {
 
-bool HoldsContent(FileSystem &files, const std::string &path, std::int64_t size,
-                  std::uint64_t content)
+std::optional<std::uint64_t> ContentOf(FileSystem &files, const std::string &path,
+                                       std::int64_t size)
 {
     constexpr std::size_t kPiece = std::size_t{1} << 20;
     std::FILE *file = files.OpenForReading(path);
     if (!file)
-        return false;
+        return std::nullopt;
     ContentHasher hasher;
     std::vector<std::uint8_t> piece(kPiece);
     bool ok = files.Length(file) == size;
@@ -25,7 +25,13 @@ bool HoldsContent(FileSystem &files, const std::string &path, std::int64_t size,
         left -= into.size();
     }
     (void)files.Close(file);
-    return ok && hasher.Finish() == content;
+    return ok ? std::optional(hasher.Finish()) : std::nullopt;
+}
+
+bool HoldsContent(FileSystem &files, const std::string &path, std::int64_t size,
+                  std::uint64_t content)
+{
+    return ContentOf(files, path, size) == content;
 }
 
 bool IsVersion(FileSystem &files, const std::string &path, const FileVersion &version)

@@ -3,14 +3,19 @@
 #include "io/file_stamp.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavrel {
 
 class FileSystem;
 
-// Whether the file at path holds `size` bytes of this ContentHash, read a
-// piece at a time so that a large file is never held twice.
+// The ContentHash of the file at path when it holds `size` bytes that can all
+// be read, read a piece at a time so that a large file is never held twice.
+std::optional<std::uint64_t> ContentOf(FileSystem &files, const std::string &path,
+                                       std::int64_t size);
+
+// Whether the file at path holds `size` bytes of this ContentHash.
 bool HoldsContent(FileSystem &files, const std::string &path, std::int64_t size,
                   std::uint64_t content);
 

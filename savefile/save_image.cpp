@@ -274,24 +274,23 @@ FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::s
 }
 
 FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path,
-                      FileSystem &files, const FileVersion &expected)
+                      FileSystem &files, const std::optional<FileVersion> &expected)
 {
     return Write(image, messenger, path, files, expected);
 }
 
 DiskCheck CheckOnDisk(FileSystem &files, const SaveImage &image, const std::string &path)
 {
-    DiskCheck check{.now = files.StampAt(path)};
-    if (!check.now || !image.on_disk)
+    const std::optional<FileStamp> stamp = files.StampAt(path);
+    if (!stamp)
+        return {};
+    DiskCheck check{.now = FileVersion{*stamp, ContentOf(files, path, stamp->size)}};
+    if (!image.on_disk)
         return check;
-    if (*check.now != image.on_disk->stamp) {
-        check.changed = true;
-        return check;
-    }
     // A file that can no longer be read back counts as changed: the question
     // lets the user decide.
-    if (const std::optional<std::uint64_t> content = image.on_disk->content)
-        check.changed = !HoldsContent(files, path, check.now->size, *content);
+    const std::optional<std::uint64_t> known = image.on_disk->content;
+    check.changed = *stamp != image.on_disk->stamp || (known && check.now->content != known);
     return check;
 }
 

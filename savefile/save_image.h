@@ -73,20 +73,22 @@ FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::s
 // As above, where the file must also still hold the bytes of `expected` when
 // that keeps their hash: a rewrite that kept the stamp is then seen as well.
 FileResult WriteImage(const SaveImage &image, Messenger &messenger, const std::string &path,
-                      FileSystem &files, const FileVersion &expected);
+                      FileSystem &files, const std::optional<FileVersion> &expected);
 
 // What the file at a path is now, against the version an image remembers.
 struct DiskCheck
 {
-    std::optional<FileStamp> now; // none when no file is there
+    // The file as it is now, with the hash of its bytes when they could all
+    // be read; none when no file is there.
+    std::optional<FileVersion> now;
     bool changed = false;
 };
 
 // Whether the file at path is still the version the image loaded or last
-// saved. Its stamp tells most changes at once; a stamp that is the same is
-// confirmed by reading the file again and comparing the hash of its bytes.
-// A file that is gone has not changed (saving writes it anew), nor has one
-// the image knows nothing of.
+// saved: the same stamp and the same bytes. A file that is gone has not
+// changed (saving writes it anew), nor has one the image knows nothing of.
+// The version it gives is the one a save after a question about the change
+// must still find, so that a save made while the question is open is kept.
 DiskCheck CheckOnDisk(FileSystem &files, const SaveImage &image, const std::string &path);
 
 // "Error Saving '<path>'", or what happened when the file had changed.

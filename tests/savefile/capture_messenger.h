@@ -2,6 +2,7 @@
 
 #include "savefile/messenger.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,12 +37,15 @@ public:
     bool AskYesNo(std::string_view text, std::string_view caption) override
     {
         shown.push_back({std::string(text), std::string(caption)});
+        if (while_asked)
+            while_asked();
         return answer_yes;
     }
 
     std::vector<Shown> shown;
     bool answer_ok = true;
     bool answer_yes = false;
+    std::function<void()> while_asked; // what happens while a question is open
 };
 
 } // namespace tavrel

@@ -120,6 +120,30 @@ TEST_F(ChangedOnDiskTest, SaveAsksBeforeOverwritingANewerStateAndNoWritesNothing
     }
 }
 
+// The player answers Yes to the question about the emulator's save, but the
+// emulator has saved once more while the question was open, in place and
+// within one tick of the clock: that newest save is kept, and the editor says so.
+TEST_F(ChangedOnDiskTest, ASaveMadeWhileTheQuestionIsOpenIsNeverOverwritten)
+{
+    Overwrite(Path(), Newer(), {});
+    std::vector<std::uint8_t> newest = Newer();
+    newest[kSf2RosterBase + 15] = 78;
+    messenger.while_asked = [&] {
+        struct ::stat before;
+        ASSERT_EQ(stat(Path().c_str(), &before), 0);
+        Overwrite(Path(), newest, {});
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, Path().c_str(), times, 0), 0);
+    };
+    messenger.answer_yes = true;
+    Save();
+    EXPECT_EQ(dir.Read("slot.gs0"), newest);
+    const std::string refusal = std::string("'").append(Path()).append(
+        "' changed on disk while it was being saved; nothing was written");
+    EXPECT_EQ(messenger.shown, (std::vector<Shown>{Question(), {refusal, "Save"}}));
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"slot.gs0"});
+}
+
 TEST_F(ChangedOnDiskTest, AFileNobodyElseWroteSavesWithoutAQuestion)
 {
     Save();
