@@ -230,7 +230,6 @@ FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &
     // Loaded aside, so that a failure leaves the image that was open current.
     SaveImage fresh;
     fresh.path = path;
-    fresh.hash_content = image.hash_content;
     errno = 0;
     std::FILE *file = locked.Held() ? locked.File() : files.OpenForUpdate(path);
     const std::optional<FileStamp> stamp =
