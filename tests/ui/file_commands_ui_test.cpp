@@ -28,6 +28,15 @@ protected:
         return demo::kShiningForce2Roster + std::size_t(record) * 56 + offset;
     }
 
+    // A file from the emulators' folder, copied into the fixture's folder.
+    std::string WriteEmulatorFile(const QString &file, const std::string &name)
+    {
+        QFile real(QStringLiteral(TAVREL_EMULATOR_FILES "/") + file);
+        EXPECT_TRUE(real.open(QIODevice::ReadOnly));
+        const QByteArray bytes = real.readAll();
+        return WriteSave(name, {bytes.begin(), bytes.end()});
+    }
+
     const RecordingPrompter::Call &LastCall()
     {
         EXPECT_FALSE(prompter.calls.empty());
@@ -220,10 +229,7 @@ TEST_F(FileCommandsUiTest, AStateOpensInTheGameWhosePartyItHolds)
 // of the first slot the game would load, and Continue reaches the next.
 TEST_F(FileCommandsUiTest, ABatterySaveOpensInItsGameAndContinueReachesTheNextSlot)
 {
-    QFile real(QStringLiteral(TAVREL_EMULATOR_FILES "/blastem-sf1.sram"));
-    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
-    const QByteArray bytes = real.readAll();
-    const std::string path = WriteSave("game.srm", {bytes.begin(), bytes.end()});
+    const std::string path = WriteEmulatorFile(u"blastem-sf1.sram"_s, "game.srm");
     Start();
     Open(path);
     EXPECT_EQ(state.session.game, GameMode::ShiningForce);
@@ -235,6 +241,27 @@ TEST_F(FileCommandsUiTest, ABatterySaveOpensInItsGameAndContinueReachesTheNextSl
     Click(ids::kContinue);
     EXPECT_EQ(Text(ids::kLevel), u"12"_s) << "slot 3; slot 2 is not in use";
     EXPECT_EQ(Text(ids::kGold), u"4321"_s);
+}
+
+// A battery save's slots are in its own game's layout: SWITCH keeps that game
+// and says why, so an edit is written where that game reads it.
+TEST_F(FileCommandsUiTest, SwitchKeepsTheGameOfAnOpenBatterySave)
+{
+    const std::string path = WriteEmulatorFile(u"blastem-sf2.sram"_s, "game.srm");
+    Start();
+    Open(path);
+    Trigger(ids::kSwitch);
+    EXPECT_EQ(state.session.game, kSf2);
+    EXPECT_EQ(window().windowTitle(), u"Tavrel - game.srm - Shining Force II"_s);
+    EXPECT_TRUE(Enabled(ids::kAttMod));
+    EXPECT_EQ(LastCall().caption, u"Switch"_s);
+    EXPECT_EQ(LastCall().text, "'"_L1 + QString::fromStdString(path) +
+                                   "' is a Shining Force II battery save; it is edited as "
+                                   "Shining Force II only"_L1);
+    Type(ids::kHpMax, u"99"_s);
+    Trigger(ids::kSave);
+    Open(path);
+    EXPECT_EQ(Text(ids::kHpMax), u"99"_s) << "slot 1 is still one the game loads";
 }
 
 // A battery save the game would wipe at power-on is shown but never saved.
