@@ -241,6 +241,11 @@ TEST_F(FileCommandsUiTest, ABatterySaveOpensInItsGameAndContinueReachesTheNextSl
     Click(ids::kContinue);
     EXPECT_EQ(Text(ids::kLevel), u"12"_s) << "slot 3; slot 2 is not in use";
     EXPECT_EQ(Text(ids::kGold), u"4321"_s);
+    // The typed name plays no part: Continue goes from slot to slot.
+    Open(path);
+    Type(ids::kSearchName, u"Nobody"_s);
+    Click(ids::kContinue);
+    EXPECT_EQ(Text(ids::kLevel), u"12"_s);
 }
 
 // A battery save's slots are in its own game's layout: SWITCH keeps that game
