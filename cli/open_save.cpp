@@ -94,6 +94,12 @@ std::optional<Session> OpenSave(const std::string &path, FileSystem &files,
     if (!told.Tell(loaded).ok())
         return std::nullopt;
     save.game = GameFor(save, settings, options, messenger);
+    if (const std::optional<std::string> notice = BatteryNotice(save.image)) {
+        messenger.ShowMessage(path + ": " + *notice, kProgramCaption);
+        // With no saved game there is no party to look at or change.
+        if (!FirstSlotRoster(*save.image.container.battery))
+            return std::nullopt;
+    }
     const std::string typed_name = options.name.value_or(settings.default_name);
     // A search may adopt the typed name as the default; the copy keeps that
     // from reaching anything the command line would save.
@@ -131,6 +137,10 @@ std::optional<FileLock> LockForWriting(const std::string &path, FileSystem &file
 
 bool MayWrite(Session &save, bool force, Messenger &messenger)
 {
+    // OpenSave has told why; no --force makes the game keep such a file.
+    const std::optional<BatterySave> &battery = save.image.container.battery;
+    if (battery && battery->unwritable)
+        return false;
     if (force)
         return true;
     const std::optional<std::span<std::uint8_t>> roster =

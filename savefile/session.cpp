@@ -61,6 +61,17 @@ std::optional<std::string> SwitchRefusal(const Session &session)
     return text + "' is a " + game + " battery save; it is edited as " + game + " only";
 }
 
+std::optional<std::string> BatteryNotice(const SaveImage &image)
+{
+    const std::optional<BatterySave> &battery = image.container.battery;
+    if (!battery || battery->unwritable)
+        return battery ? battery->unwritable : std::nullopt;
+    if (!UsableSlots(*battery).empty())
+        return std::nullopt;
+    const std::string game(GameName(battery->game));
+    return "No slot of this " + game + " battery save holds a saved game.";
+}
+
 bool LocatesOnOpen(const Session &session, const OffsetTable &offsets, bool auto_search)
 {
     return auto_search || LookupOffset(offsets, session.image.path, session.game) != -1 ||

@@ -41,6 +41,11 @@ GameMode GameForOpen(const SaveImage &image, const OffsetTable &offsets, GameMod
 // the game accepts. None when the game may be switched.
 std::optional<std::string> SwitchRefusal(const Session &session);
 
+// What the user is told as a battery save opens: why the game would erase
+// every slot (so the file is never written), or that no slot holds a saved
+// game. None for any other file.
+std::optional<std::string> BatteryNotice(const SaveImage &image);
+
 // True when opening the session's file now would locate its roster: the
 // offset table knows the file, its format tells where the roster is, or the
 // user asked for a search on every open.

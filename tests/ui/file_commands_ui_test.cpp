@@ -28,12 +28,16 @@ protected:
         return demo::kShiningForce2Roster + std::size_t(record) * 56 + offset;
     }
 
-    // A file from the emulators' folder, copied into the fixture's folder.
-    std::string WriteEmulatorFile(const QString &file, const std::string &name)
+    // The bytes of a file that a real emulator wrote.
+    static QByteArray EmulatorFile(const QString &file)
     {
         QFile real(QStringLiteral(TAVREL_EMULATOR_FILES "/") + file);
         EXPECT_TRUE(real.open(QIODevice::ReadOnly));
-        const QByteArray bytes = real.readAll();
+        return real.readAll();
+    }
+
+    std::string WriteBytes(const std::string &name, const QByteArray &bytes)
+    {
         return WriteSave(name, {bytes.begin(), bytes.end()});
     }
 
@@ -229,7 +233,7 @@ TEST_F(FileCommandsUiTest, AStateOpensInTheGameWhosePartyItHolds)
 // of the first slot the game would load, and Continue reaches the next.
 TEST_F(FileCommandsUiTest, ABatterySaveOpensInItsGameAndContinueReachesTheNextSlot)
 {
-    const std::string path = WriteEmulatorFile(u"blastem-sf1.sram"_s, "game.srm");
+    const std::string path = WriteBytes("game.srm", EmulatorFile(u"blastem-sf1.sram"_s));
     Start();
     Open(path);
     EXPECT_EQ(state.session.game, GameMode::ShiningForce);
@@ -252,7 +256,7 @@ TEST_F(FileCommandsUiTest, ABatterySaveOpensInItsGameAndContinueReachesTheNextSl
 // and says why, so an edit is written where that game reads it.
 TEST_F(FileCommandsUiTest, SwitchKeepsTheGameOfAnOpenBatterySave)
 {
-    const std::string path = WriteEmulatorFile(u"blastem-sf2.sram"_s, "game.srm");
+    const std::string path = WriteBytes("game.srm", EmulatorFile(u"blastem-sf2.sram"_s));
     Start();
     Open(path);
     Trigger(ids::kSwitch);
@@ -272,14 +276,16 @@ TEST_F(FileCommandsUiTest, SwitchKeepsTheGameOfAnOpenBatterySave)
 // A battery save the game would wipe at power-on is shown but never saved.
 TEST_F(FileCommandsUiTest, ABatterySaveTheGameWouldWipeIsRefusedWithItsReason)
 {
-    QFile real(QStringLiteral(TAVREL_EMULATOR_FILES "/mednafen-sf2.sav"));
-    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
-    QByteArray bytes = real.readAll();
+    QByteArray bytes = EmulatorFile(u"mednafen-sf2.sav"_s);
     bytes[0x2011] = char(bytes[0x2011] ^ 0x20); // the check text's first letter
-    const std::string path = WriteSave("game.sav", {bytes.begin(), bytes.end()});
+    const std::string path = WriteBytes("game.sav", bytes);
     Start();
     Open(path);
     ASSERT_TRUE(state.session.roster.Located());
+    ASSERT_FALSE(prompter.calls.empty()) << "told as it opens";
+    EXPECT_EQ(LastCall().caption, u"Load"_s);
+    EXPECT_TRUE(LastCall().text.contains(u"has a damaged check text"_s))
+        << LastCall().text.toStdString();
     Type(ids::kLevel, u"9"_s);
     Trigger(ids::kSave);
     ASSERT_FALSE(prompter.calls.empty());
@@ -287,6 +293,20 @@ TEST_F(FileCommandsUiTest, ABatterySaveTheGameWouldWipeIsRefusedWithItsReason)
     EXPECT_TRUE(LastCall().text.startsWith(u"Error Saving '"_s)) << LastCall().text.toStdString();
     EXPECT_TRUE(LastCall().text.contains(u"Shining Force II"_s)) << LastCall().text.toStdString();
     EXPECT_EQ(ReadFile(path), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+// A battery save whose slots hold no saved game says so as it opens.
+TEST_F(FileCommandsUiTest, ABatterySaveWithNoSavedGameSaysSoAsItOpens)
+{
+    QByteArray bytes = EmulatorFile(u"blastem-sf2.sram"_s);
+    bytes[0x101A] = 0; // no slot's flag set
+    Start();
+    Open(WriteBytes("empty.srm", bytes));
+    EXPECT_FALSE(state.session.roster.Located());
+    ASSERT_FALSE(prompter.calls.empty());
+    EXPECT_EQ(LastCall().caption, u"Load"_s);
+    EXPECT_EQ(LastCall().text,
+              u"No slot of this Shining Force II battery save holds a saved game."_s);
 }
 
 TEST_F(FileCommandsUiTest, OpenWithoutLocationLeavesNothingEditable)
