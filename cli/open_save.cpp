@@ -39,15 +39,21 @@ std::string LocateProblem(const Session &save, const ProgramSettings &settings,
     return "name " + Quoted(typed_name) + " not found";
 }
 
-// The game a file is read as. A battery save names its own; without --game,
-// a file whose format tells where the roster is is read as the game whose
-// party stands there, the start-up game first. Says so when that is not the
-// start-up game.
+// The game a file is read as. A battery save names its own, which --game
+// cannot change (said so when it tries); without --game, a file whose format
+// tells where the roster is is read as the game whose party stands there, the
+// start-up game first. Says so when that is not the start-up game.
 GameMode GameFor(const Session &save, const ProgramSettings &settings,
                  const LocationOptions &options, Messenger &messenger)
 {
-    if (const std::optional<GameMode> named = GameOf(save.image.container))
+    if (const std::optional<GameMode> named = GameOf(save.image.container)) {
+        const std::string game(GameName(*named));
+        if (options.game && *options.game != *named)
+            messenger.ShowMessage(*save.image.path + ": is a " + game +
+                                      " battery save, so it is read as " + game,
+                                  kProgramCaption);
         return *named;
+    }
     if (options.game)
         return *options.game;
     if (options.offset || options.name)

@@ -75,6 +75,12 @@ TEST_F(FormatsTest, ShowNamesTheFormatAndReadsTheGameWhosePartyTheFileHolds)
                                                        "a Shining Force party, so it is read as "
                                                        "Shining Force"});
     EXPECT_TRUE(Run({"show", "mednafen-sf1-plain.mc0", "--game", "sf1"}).err.empty());
+    // A battery save is read as the game it names whatever --game says, and said so.
+    const CliResult battery = Run({"show", "blastem-sf2.sram", "--game", "sf1"});
+    EXPECT_TRUE(battery.out.starts_with("blastem-sf2.sram: Shining Force II, ")) << battery.out;
+    EXPECT_EQ(Lines(battery.err), std::vector<std::string>{"tavrel-cli: blastem-sf2.sram: is a "
+                                                           "Shining Force II battery save, so it "
+                                                           "is read as Shining Force II"});
 }
 
 TEST_F(FormatsTest, SlotChoosesTheBatterySlotAndRepairsGoOverEverySlot)
