@@ -39,15 +39,21 @@ std::string LocateProblem(const Session &save, const ProgramSettings &settings,
     return "name " + Quoted(typed_name) + " not found";
 }
 
-// The game a file is read as. A battery save names its own; without --game,
-// a file whose format tells where the roster is is read as the game whose
-// party stands there, the start-up game first. Says so when that is not the
-// start-up game.
+// The game a file is read as. A battery save names its own, which --game
+// cannot change (said so when it tries); without --game, a file whose format
+// tells where the roster is is read as the game whose party stands there, the
+// start-up game first. Says so when that is not the start-up game.
 GameMode GameFor(const Session &save, const ProgramSettings &settings,
                  const LocationOptions &options, Messenger &messenger)
 {
-    if (const std::optional<GameMode> named = GameOf(save.image.container))
+    if (const std::optional<GameMode> named = GameOf(save.image.container)) {
+        const std::string game(GameName(*named));
+        if (options.game && *options.game != *named)
+            messenger.ShowMessage(*save.image.path + ": is a " + game +
+                                      " battery save, so it is read as " + game,
+                                  kProgramCaption);
         return *named;
+    }
     if (options.game)
         return *options.game;
     if (options.offset || options.name)
@@ -94,6 +100,12 @@ std::optional<Session> OpenSave(const std::string &path, FileSystem &files,
     if (!told.Tell(loaded).ok())
         return std::nullopt;
     save.game = GameFor(save, settings, options, messenger);
+    if (const std::optional<std::string> notice = BatteryNotice(save.image)) {
+        messenger.ShowMessage(path + ": " + *notice, kProgramCaption);
+        // With no saved game there is no party to look at or change.
+        if (!FirstSlotRoster(*save.image.container.battery))
+            return std::nullopt;
+    }
     const std::string typed_name = options.name.value_or(settings.default_name);
     // A search may adopt the typed name as the default; the copy keeps that
     // from reaching anything the command line would save.
@@ -131,6 +143,10 @@ std::optional<FileLock> LockForWriting(const std::string &path, FileSystem &file
 
 bool MayWrite(Session &save, bool force, Messenger &messenger)
 {
+    // OpenSave has told why; no --force makes the game keep such a file.
+    const std::optional<BatterySave> &battery = save.image.container.battery;
+    if (battery && battery->unwritable)
+        return false;
     if (force)
         return true;
     const std::optional<std::span<std::uint8_t>> roster =

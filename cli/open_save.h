@@ -18,7 +18,8 @@ struct ProgramSettings;
 // read), through the lock when that holds the file, and locates its roster
 // the way the editor does after an open: the offset table first, then the
 // name search, unless the options force a base or a name. Tells the messenger
-// why when either step fails.
+// why when either step fails, and what BatteryNotice says of a battery save:
+// one whose slots hold no saved game is not opened.
 std::optional<Session> OpenSave(const std::string &path, FileSystem &files,
                                 const ProgramSettings &settings, const LocationOptions &options,
                                 Messenger &messenger,
@@ -31,7 +32,8 @@ std::optional<FileLock> LockForWriting(const std::string &path, FileSystem &file
                                        Messenger &messenger);
 
 // True when the located roster looks like a party of the session's game, or
-// when forced; otherwise tells the messenger why it does not.
+// when forced; otherwise tells the messenger why it does not. Never true for
+// a battery save the game would reject, which OpenSave has told of.
 bool MayWrite(Session &save, bool force, Messenger &messenger);
 
 // Writes the image back over its file in one step, through the engine's

@@ -127,6 +127,8 @@ void OpenSnapSave(FileCommandContext &context, std::optional<std::string> path)
                 context.host.UseGame(game);
             LocateAfterOpen(context);
             context.host.EnableSaveCommands();
+            if (const std::optional<std::string> notice = BatteryNotice(session.image))
+                context.messenger.ShowMessage(*notice, "Load");
         } else {
             context.host.RemoveRecent(*path);
         }

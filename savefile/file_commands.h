@@ -42,7 +42,8 @@ std::optional<std::string> ChooseFile(FileDialogMemory &memory, FileHost &host,
 // Loads path (asking for one when none is given), changes to the game whose
 // party it holds (GameForOpen) and locates its roster. A failed load keeps the
 // file that was open. The path is taken as a copy: it may be the recent
-// list's own text, which the recent-list update moves.
+// list's own text, which the recent-list update moves. A battery save that
+// the game would reject, or whose slots hold no saved game, is said so.
 void OpenSnapSave(FileCommandContext &context, std::optional<std::string> path);
 // Writes the image back over the opened file. When the located roster does
 // not look like a party of the game, the user is first asked whether to save

@@ -120,13 +120,18 @@ void LocateRoster(RosterContext &context, bool forced)
 
 void ContinueSearch(RosterContext &context)
 {
+    const SaveImage &image = context.session.image;
     const Roster &roster = context.session.roster;
     if (!roster.Located())
         return;
-    const std::optional<std::size_t> hit =
-        FindName(ScanRange(context.session.image), context.typed_name, *roster.base + 2);
-    if (hit)
-        SetRosterBase(context, *hit);
+    // A battery save's parties stand only at its slots, whatever their heroes
+    // are called.
+    const std::optional<BatterySave> &battery = image.container.battery;
+    const std::optional<std::size_t> next =
+        battery ? NextSlotRoster(*battery, *roster.base)
+                : FindName(ScanRange(image), context.typed_name, *roster.base + 2);
+    if (next)
+        SetRosterBase(context, *next);
 }
 
 bool SetRosterBase(RosterContext &context, std::size_t offset)

@@ -64,7 +64,8 @@ bool RosterFits(const SaveImage &image, GameMode game, std::size_t base);
 // Unless forced, from the offset table, else from the place the file's format
 // gives; otherwise by the first hit of the typed name.
 void LocateRoster(RosterContext &context, bool forced);
-// The next hit of the typed name, starting two bytes past the current base.
+// The next hit of the typed name, starting two bytes past the current base;
+// in a battery save, the next slot the game would load.
 void ContinueSearch(RosterContext &context);
 // Places the roster at offset and refreshes the view; false (and nothing
 // changed) when the records would not lie inside the image.

@@ -50,6 +50,28 @@ GameMode GameForOpen(const SaveImage &image, const OffsetTable &offsets, GameMod
                          [&](GameMode game) { return PartyAtTablesPlace(image, offsets, game); });
 }
 
+std::optional<std::string> SwitchRefusal(const Session &session)
+{
+    const std::optional<GameMode> named = GameOf(session.image.container);
+    if (!session.image.loaded || !named)
+        return std::nullopt;
+    const std::string game(GameName(*named));
+    std::string text = "'";
+    text += session.image.path.value_or("");
+    return text + "' is a " + game + " battery save; it is edited as " + game + " only";
+}
+
+std::optional<std::string> BatteryNotice(const SaveImage &image)
+{
+    const std::optional<BatterySave> &battery = image.container.battery;
+    if (!battery || battery->unwritable)
+        return battery ? battery->unwritable : std::nullopt;
+    if (!UsableSlots(*battery).empty())
+        return std::nullopt;
+    const std::string game(GameName(battery->game));
+    return "No slot of this " + game + " battery save holds a saved game.";
+}
+
 bool LocatesOnOpen(const Session &session, const OffsetTable &offsets, bool auto_search)
 {
     return auto_search || LookupOffset(offsets, session.image.path, session.game) != -1 ||

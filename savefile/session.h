@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace tavrel {
 
@@ -33,6 +34,17 @@ GameMode GameByFormat(const SaveImage &image, GameMode current);
 // file whose format shows neither game's party, the other game when its
 // offset-table entry for the file finds a party and current's does not.
 GameMode GameForOpen(const SaveImage &image, const OffsetTable &offsets, GameMode current);
+
+// Why the game may not be switched while the session's file is open: a
+// battery save's slots are laid out as the game its check text names, and
+// written in the other game's layout they would be damaged under a checksum
+// the game accepts. None when the game may be switched.
+std::optional<std::string> SwitchRefusal(const Session &session);
+
+// What the user is told as a battery save opens: why the game would erase
+// every slot (so the file is never written), or that no slot holds a saved
+// game. None for any other file.
+std::optional<std::string> BatteryNotice(const SaveImage &image);
 
 // True when opening the session's file now would locate its roster: the
 // offset table knows the file, its format tells where the roster is, or the

@@ -284,6 +284,10 @@ void MainDialog::OpenCommandLineFiles()
 
 void MainDialog::SwitchGame()
 {
+    if (const std::optional<std::string> refusal = SwitchRefusal(state_.session)) {
+        messenger_.ShowMessage(*refusal, "Switch");
+        return;
+    }
     state_.session.game = OtherGame(state_.session.game);
     ShowGame();
     LocateAgain();

@@ -75,6 +75,12 @@ TEST_F(FormatsTest, ShowNamesTheFormatAndReadsTheGameWhosePartyTheFileHolds)
                                                        "a Shining Force party, so it is read as "
                                                        "Shining Force"});
     EXPECT_TRUE(Run({"show", "mednafen-sf1-plain.mc0", "--game", "sf1"}).err.empty());
+    // A battery save is read as the game it names whatever --game says, and said so.
+    const CliResult battery = Run({"show", "blastem-sf2.sram", "--game", "sf1"});
+    EXPECT_TRUE(battery.out.starts_with("blastem-sf2.sram: Shining Force II, ")) << battery.out;
+    EXPECT_EQ(Lines(battery.err), std::vector<std::string>{"tavrel-cli: blastem-sf2.sram: is a "
+                                                           "Shining Force II battery save, so it "
+                                                           "is read as Shining Force II"});
 }
 
 TEST_F(FormatsTest, SlotChoosesTheBatterySlotAndRepairsGoOverEverySlot)
@@ -142,16 +148,35 @@ TEST_F(FormatsTest, DamagedFilesAreOneLineAndExitOne)
     EXPECT_EQ(Lines(cut.err).size(), 1u);
     EXPECT_TRUE(cut.err.starts_with("tavrel-cli: Error Opening 'cut.mc0': ")) << cut.err;
 
-    // A battery save whose check text the game would not accept opens, but
-    // is never written.
+    // A battery save whose check text the game would not accept opens, says
+    // so, and is never written.
     std::vector<std::uint8_t> wiped = dir.Read("mednafen-sf2.sav");
     wiped[0x2011] ^= 0x20;
     dir.Write("wiped.sav", wiped);
-    EXPECT_EQ(Run({"show", "wiped.sav"}).exit_code, 0);
-    const CliResult prepared = Run({"prepare", "wiped.sav"});
-    EXPECT_EQ(prepared.exit_code, 1);
-    EXPECT_TRUE(prepared.err.starts_with("tavrel-cli: Error Saving 'wiped.sav': ")) << prepared.err;
+    const CliResult shown = Run({"show", "wiped.sav"});
+    EXPECT_EQ(shown.exit_code, 0);
+    EXPECT_EQ(shown.err, "tavrel-cli: wiped.sav: This Shining Force II battery save has a damaged "
+                         "check text: the game erases every slot of such a file when it starts, "
+                         "so Tavrel does not write it.\n");
+    const std::vector<std::string> prepare{"prepare", "wiped.sav"};
+    for (const std::vector<std::string> &args : {prepare, {"prepare", "wiped.sav", "--force"}}) {
+        const CliResult prepared = Run(args);
+        EXPECT_EQ(prepared.exit_code, 1);
+        EXPECT_EQ(prepared.err, shown.err) << "refused before any change";
+    }
     EXPECT_EQ(dir.Read("wiped.sav"), wiped);
+
+    // One whose slots hold no saved game says that, and nothing else.
+    std::vector<std::uint8_t> empty = dir.Read("blastem-sf2.sram");
+    empty[0x101A] = 0; // no slot's flag set
+    dir.Write("empty.sram", empty);
+    for (const char *command : {"show", "prepare"}) {
+        const CliResult opened = Run({command, "empty.sram"});
+        EXPECT_EQ(opened.exit_code, 1);
+        EXPECT_EQ(opened.err, "tavrel-cli: empty.sram: No slot of this Shining Force II battery "
+                              "save holds a saved game.\n");
+    }
+    EXPECT_EQ(dir.Read("empty.sram"), empty);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/byte_codec.h"
 #include "core/record_layout.h"
+#include "formats/container.h"
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
 #include "tests/savefile/session_fixture.h"
@@ -316,6 +317,39 @@ TEST(BatterySaveTest, EditsInSlot2ReachTheFileWithItsChecksumAndNothingElse)
             EXPECT_EQ(again->layout, layout.layout);
             EXPECT_EQ(DecodeBatterySlots(*again, *out), editor.image.bytes);
         }
+    }
+}
+
+// Continue goes to the next slot the game would load, whatever its hero is
+// called, and stays on the last one.
+TEST(BatterySaveTest, ContinueReachesTheNextUsableSlotWhateverItsHeroIsCalled)
+{
+    struct Case
+    {
+        GameMode game;
+        std::vector<int> filled;
+    };
+    for (const Case &c : {Case{kSf2, {1, 2}}, Case{kSf, {1, 3}}}) {
+        SCOPED_TRACE(GameName(c.game));
+        const GameRam &ram = RamOf(c.game);
+        BatteryRam battery = MakeRam(c.game, 0xFF, c.filled, FlagsFor(c.game, c.filled));
+        const SlotAt &last = ram.slots[static_cast<std::size_t>(c.filled.back() - 1)];
+        std::vector<std::uint8_t> content = battery.Run(last.address, ram.slot_size);
+        content[ram.roster] = 'Z'; // the hero renamed
+        battery.PutRun(last.address, content);
+        battery.At(last.checksum) = Sum(content);
+        Parsed<DecodedFile> decoded = DecodeFile(ToFile(battery, kFileLayouts[4]));
+        ASSERT_TRUE(decoded && decoded->container.battery);
+        ASSERT_EQ(UsableSlots(*decoded->container.battery), c.filled);
+
+        Editor editor(c.game, std::move(decoded->image));
+        editor.image.container = decoded->container;
+        editor.Search();
+        EXPECT_EQ(editor.roster.base, SlotRosterImageOffset(c.game, 1));
+        editor.Continue();
+        EXPECT_EQ(editor.roster.base, SlotRosterImageOffset(c.game, c.filled.back()));
+        editor.Continue();
+        EXPECT_EQ(editor.roster.base, SlotRosterImageOffset(c.game, c.filled.back()));
     }
 }
 

@@ -28,6 +28,19 @@ protected:
         return demo::kShiningForce2Roster + std::size_t(record) * 56 + offset;
     }
 
+    // The bytes of a file that a real emulator wrote.
+    static QByteArray EmulatorFile(const QString &file)
+    {
+        QFile real(QStringLiteral(TAVREL_EMULATOR_FILES "/") + file);
+        EXPECT_TRUE(real.open(QIODevice::ReadOnly));
+        return real.readAll();
+    }
+
+    std::string WriteBytes(const std::string &name, const QByteArray &bytes)
+    {
+        return WriteSave(name, {bytes.begin(), bytes.end()});
+    }
+
     const RecordingPrompter::Call &LastCall()
     {
         EXPECT_FALSE(prompter.calls.empty());
@@ -220,10 +233,7 @@ TEST_F(FileCommandsUiTest, AStateOpensInTheGameWhosePartyItHolds)
 // of the first slot the game would load, and Continue reaches the next.
 TEST_F(FileCommandsUiTest, ABatterySaveOpensInItsGameAndContinueReachesTheNextSlot)
 {
-    QFile real(QStringLiteral(TAVREL_EMULATOR_FILES "/blastem-sf1.sram"));
-    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
-    const QByteArray bytes = real.readAll();
-    const std::string path = WriteSave("game.srm", {bytes.begin(), bytes.end()});
+    const std::string path = WriteBytes("game.srm", EmulatorFile(u"blastem-sf1.sram"_s));
     Start();
     Open(path);
     EXPECT_EQ(state.session.game, GameMode::ShiningForce);
@@ -235,19 +245,47 @@ TEST_F(FileCommandsUiTest, ABatterySaveOpensInItsGameAndContinueReachesTheNextSl
     Click(ids::kContinue);
     EXPECT_EQ(Text(ids::kLevel), u"12"_s) << "slot 3; slot 2 is not in use";
     EXPECT_EQ(Text(ids::kGold), u"4321"_s);
+    // The typed name plays no part: Continue goes from slot to slot.
+    Open(path);
+    Type(ids::kSearchName, u"Nobody"_s);
+    Click(ids::kContinue);
+    EXPECT_EQ(Text(ids::kLevel), u"12"_s);
+}
+
+// A battery save's slots are in its own game's layout: SWITCH keeps that game
+// and says why, so an edit is written where that game reads it.
+TEST_F(FileCommandsUiTest, SwitchKeepsTheGameOfAnOpenBatterySave)
+{
+    const std::string path = WriteBytes("game.srm", EmulatorFile(u"blastem-sf2.sram"_s));
+    Start();
+    Open(path);
+    Trigger(ids::kSwitch);
+    EXPECT_EQ(state.session.game, kSf2);
+    EXPECT_EQ(window().windowTitle(), u"Tavrel - game.srm - Shining Force II"_s);
+    EXPECT_TRUE(Enabled(ids::kAttMod));
+    EXPECT_EQ(LastCall().caption, u"Switch"_s);
+    EXPECT_EQ(LastCall().text, "'"_L1 + QString::fromStdString(path) +
+                                   "' is a Shining Force II battery save; it is edited as "
+                                   "Shining Force II only"_L1);
+    Type(ids::kHpMax, u"99"_s);
+    Trigger(ids::kSave);
+    Open(path);
+    EXPECT_EQ(Text(ids::kHpMax), u"99"_s) << "slot 1 is still one the game loads";
 }
 
 // A battery save the game would wipe at power-on is shown but never saved.
 TEST_F(FileCommandsUiTest, ABatterySaveTheGameWouldWipeIsRefusedWithItsReason)
 {
-    QFile real(QStringLiteral(TAVREL_EMULATOR_FILES "/mednafen-sf2.sav"));
-    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
-    QByteArray bytes = real.readAll();
+    QByteArray bytes = EmulatorFile(u"mednafen-sf2.sav"_s);
     bytes[0x2011] = char(bytes[0x2011] ^ 0x20); // the check text's first letter
-    const std::string path = WriteSave("game.sav", {bytes.begin(), bytes.end()});
+    const std::string path = WriteBytes("game.sav", bytes);
     Start();
     Open(path);
     ASSERT_TRUE(state.session.roster.Located());
+    ASSERT_FALSE(prompter.calls.empty()) << "told as it opens";
+    EXPECT_EQ(LastCall().caption, u"Load"_s);
+    EXPECT_TRUE(LastCall().text.contains(u"has a damaged check text"_s))
+        << LastCall().text.toStdString();
     Type(ids::kLevel, u"9"_s);
     Trigger(ids::kSave);
     ASSERT_FALSE(prompter.calls.empty());
@@ -255,6 +293,20 @@ TEST_F(FileCommandsUiTest, ABatterySaveTheGameWouldWipeIsRefusedWithItsReason)
     EXPECT_TRUE(LastCall().text.startsWith(u"Error Saving '"_s)) << LastCall().text.toStdString();
     EXPECT_TRUE(LastCall().text.contains(u"Shining Force II"_s)) << LastCall().text.toStdString();
     EXPECT_EQ(ReadFile(path), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+// A battery save whose slots hold no saved game says so as it opens.
+TEST_F(FileCommandsUiTest, ABatterySaveWithNoSavedGameSaysSoAsItOpens)
+{
+    QByteArray bytes = EmulatorFile(u"blastem-sf2.sram"_s);
+    bytes[0x101A] = 0; // no slot's flag set
+    Start();
+    Open(WriteBytes("empty.srm", bytes));
+    EXPECT_FALSE(state.session.roster.Located());
+    ASSERT_FALSE(prompter.calls.empty());
+    EXPECT_EQ(LastCall().caption, u"Load"_s);
+    EXPECT_EQ(LastCall().text,
+              u"No slot of this Shining Force II battery save holds a saved game."_s);
 }
 
 TEST_F(FileCommandsUiTest, OpenWithoutLocationLeavesNothingEditable)
