@@ -2,6 +2,7 @@
 
 #include "core/caravan_compaction.h"
 #include "core/party_check.h"
+#include "formats/battery_save.h"
 
 namespace tavrel {
 
@@ -59,6 +60,13 @@ std::optional<std::string> SwitchRefusal(const Session &session)
     std::string text = "'";
     text += session.image.path.value_or("");
     return text + "' is a " + game + " battery save; it is edited as " + game + " only";
+}
+
+std::optional<int> EditedSlot(const Session &session)
+{
+    if (!session.image.container.battery || !session.roster.base)
+        return std::nullopt;
+    return SlotNumberAt(session.game, *session.roster.base);
 }
 
 std::optional<std::string> BatteryNotice(const SaveImage &image)

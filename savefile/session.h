@@ -41,6 +41,10 @@ GameMode GameForOpen(const SaveImage &image, const OffsetTable &offsets, GameMod
 // the game accepts. None when the game may be switched.
 std::optional<std::string> SwitchRefusal(const Session &session);
 
+// The slot (from 1) of the battery save whose party is being edited; none
+// for any other file, or while no roster is located.
+std::optional<int> EditedSlot(const Session &session);
+
 // What the user is told as a battery save opens: why the game would erase
 // every slot (so the file is never written), or that no slot holds a saved
 // game. None for any other file.

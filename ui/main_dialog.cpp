@@ -165,6 +165,7 @@ void MainDialog::ShowCharacter()
 void MainDialog::FillCharacterList(int select)
 {
     tavrel::FillCharacterList(window_, ids::kCharacterList, select, state_);
+    UpdateTitle(); // a search or Continue may have moved to another slot
 }
 
 void MainDialog::ShowCaravan(int entry)
@@ -206,8 +207,10 @@ void MainDialog::UseGame(GameMode game)
 
 void MainDialog::UpdateTitle()
 {
-    const QString file =
+    QString file =
         state_.session.image.path ? PathToText(BaseName(*state_.session.image.path)) : QString();
+    if (const std::optional<int> slot = EditedSlot(state_.session))
+        file += QStringLiteral(" (slot %1)").arg(*slot);
     const std::string_view game = GameName(state_.session.game);
     window_.setCaption(
         QStringLiteral("%1 - %2 - %3").arg(Latin1(kProgramCaption), file, Latin1(game)));

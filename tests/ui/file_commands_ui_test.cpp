@@ -237,7 +237,7 @@ TEST_F(FileCommandsUiTest, ABatterySaveOpensInItsGameAndContinueReachesTheNextSl
     Start();
     Open(path);
     EXPECT_EQ(state.session.game, GameMode::ShiningForce);
-    EXPECT_EQ(window().windowTitle(), u"Tavrel - game.srm - Shining Force"_s);
+    EXPECT_EQ(window().windowTitle(), u"Tavrel - game.srm (slot 1) - Shining Force"_s);
     EXPECT_EQ(Text(ids::kName), u"Max"_s);
     EXPECT_EQ(Text(ids::kLevel), u"5"_s);
     EXPECT_EQ(Text(ids::kGold), u"860"_s);
@@ -245,6 +245,7 @@ TEST_F(FileCommandsUiTest, ABatterySaveOpensInItsGameAndContinueReachesTheNextSl
     Click(ids::kContinue);
     EXPECT_EQ(Text(ids::kLevel), u"12"_s) << "slot 3; slot 2 is not in use";
     EXPECT_EQ(Text(ids::kGold), u"4321"_s);
+    EXPECT_EQ(window().windowTitle(), u"Tavrel - game.srm (slot 3) - Shining Force"_s);
     // The typed name plays no part: Continue goes from slot to slot.
     Open(path);
     Type(ids::kSearchName, u"Nobody"_s);
@@ -261,7 +262,7 @@ TEST_F(FileCommandsUiTest, SwitchKeepsTheGameOfAnOpenBatterySave)
     Open(path);
     Trigger(ids::kSwitch);
     EXPECT_EQ(state.session.game, kSf2);
-    EXPECT_EQ(window().windowTitle(), u"Tavrel - game.srm - Shining Force II"_s);
+    EXPECT_EQ(window().windowTitle(), u"Tavrel - game.srm (slot 1) - Shining Force II"_s);
     EXPECT_TRUE(Enabled(ids::kAttMod));
     EXPECT_EQ(LastCall().caption, u"Switch"_s);
     EXPECT_EQ(LastCall().text, "'"_L1 + QString::fromStdString(path) +
