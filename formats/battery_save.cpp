@@ -250,6 +250,28 @@ std::optional<BatterySave> RecogniseBatterySave(std::span<const std::uint8_t> fi
     return save;
 }
 
+std::optional<std::string> BatteryTextRefusal(std::span<const std::uint8_t> bytes)
+{
+    for (const GameMap *map : kGameMaps) {
+        const std::string_view text = map->text;
+        for (const std::size_t stride : {std::size_t{1}, std::size_t{2}}) {
+            const std::size_t span = stride * (text.size() - 1) + 1;
+            for (std::size_t at = 0; at + span <= bytes.size(); ++at) {
+                std::size_t i = 0;
+                while (i < text.size() &&
+                       bytes[at + stride * i] == static_cast<std::uint8_t>(text[i]))
+                    ++i;
+                if (i == text.size())
+                    return "This file holds a " + std::string(GameName(map->game)) +
+                           " battery save in a layout Tavrel does not know: written, its slots' "
+                           "checksums would be stale and the game would treat them as empty, so "
+                           "Tavrel does not write it.";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<int> SlotNumberAt(GameMode game, std::size_t image_offset)
 {
     const std::size_t index = image_offset / BatterySlotSize(game);

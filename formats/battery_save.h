@@ -87,6 +87,12 @@ inline constexpr std::size_t kAddressImageSize = 16384;
 // Anything else, save states included, is not a battery save.
 std::optional<BatterySave> RecogniseBatterySave(std::span<const std::uint8_t> file);
 
+// For bytes of no known layout: why they must never be written when they hold
+// either game's check text anywhere, packed or one byte in two. They are then
+// a battery save (or a copy of one) whose slot checksums an edit would leave
+// stale, so that the game treats the slot as empty.
+std::optional<std::string> BatteryTextRefusal(std::span<const std::uint8_t> bytes);
+
 constexpr int BatterySlotCount(GameMode game)
 {
     return game == GameMode::ShiningForce ? 3 : 2;

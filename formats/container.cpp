@@ -18,8 +18,9 @@ struct StoredFile
     Compression compression = Compression::None;
     ContentLayout layout;
     std::optional<BatterySave> battery;
-    std::vector<std::uint8_t> file;    // the bytes as read
-    std::vector<std::uint8_t> decoded; // the decoded bytes as read, in the file's byte order
+    std::optional<std::string> refusal; // why the file is never written
+    std::vector<std::uint8_t> file;     // the bytes as read
+    std::vector<std::uint8_t> decoded;  // the decoded bytes as read, in the file's byte order
     CompressedLayout compressed;
 };
 
@@ -114,6 +115,8 @@ Parsed<DecodedFile> DecodeFile(std::vector<std::uint8_t> file)
         return Problem{layout.error()};
     stored->layout = *layout;
     stored->battery = BatteryIn(stored->layout, image);
+    if (!stored->battery && stored->layout.format == StateFormat::Unknown)
+        stored->refusal = BatteryTextRefusal(image);
     if (stored->compression != Compression::None || stored->battery)
         stored->decoded = image;
     if (stored->battery)
@@ -137,6 +140,8 @@ Parsed<EncodedFile> EncodeFile(const Container &container, std::span<const std::
     const StoredFile *stored = container.stored.get();
     if (!stored)
         return EncodedFile::View(image);
+    if (stored->refusal)
+        return Problem{*stored->refusal};
     if (image.size() != stored->size)
         return Problem{"the image has " + std::to_string(image.size()) +
                        " bytes, the file's content " + std::to_string(stored->size)};

@@ -502,6 +502,40 @@ TEST(BatterySaveTest, EvenBytesOtherThanFillerNeedAnExactText)
     EXPECT_FALSE(RecogniseBatterySave(file));
 }
 
+// Battery RAM kept where no known layout puts it (a MiSTer core's 64 KiB
+// file, a copy inside a save state of no known format) opens as raw bytes,
+// but an edit there would leave a slot checksum stale: such files are never
+// written, and the refusal says why.
+TEST(BatterySaveTest, BatteryRamInAnUnknownLayoutIsNeverWritten)
+{
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+    for (GameMode game : {kSf2, kSf}) {
+        std::vector<std::uint8_t> mister = ToFile(TwoSlots(game, 0xFF), kFileLayouts[4]);
+        mister.resize(65536, 0xFF);
+        files.emplace_back(RowName(game, kFileLayouts[4]) + ", padded to 64 KiB", mister);
+        std::vector<std::uint8_t> copy(0x1235, 0x5A);
+        const std::vector<std::uint8_t> image = ToFile(TwoSlots(game, 0), kFileLayouts[2]);
+        copy.insert(copy.end(), image.begin(), image.end());
+        copy.resize(copy.size() + 0x3000, 0xA5);
+        files.emplace_back(RowName(game, kFileLayouts[2]) + ", inside other bytes", copy);
+    }
+    for (const auto &[name, file] : files) {
+        SCOPED_TRACE(name);
+        const Parsed<DecodedFile> decoded = DecodeFile(file);
+        ASSERT_TRUE(decoded);
+        EXPECT_FALSE(decoded->container.battery);
+        const Parsed<EncodedFile> encoded = EncodeFile(decoded->container, decoded->image);
+        ASSERT_FALSE(encoded);
+        EXPECT_NE(encoded.error().find("battery save in a layout Tavrel does not know"),
+                  std::string::npos);
+    }
+    std::vector<std::uint8_t> near_miss = files[0].second;
+    near_miss[0x2011 / 2 + 3] = '?';
+    const Parsed<DecodedFile> decoded = DecodeFile(near_miss);
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(EncodeFile(decoded->container, decoded->image));
+}
+
 TEST(BatterySaveTest, OtherFilesAreNotBatterySaves)
 {
     std::mt19937 random(7);
