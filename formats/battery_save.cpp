@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <numeric>
 
 namespace tavrel {
@@ -219,6 +220,29 @@ std::optional<Candidate> BestCandidate(std::span<const std::uint8_t> file)
     return best;
 }
 
+// Whether the characters of text stand `stride` bytes apart anywhere in
+// bytes. Candidates are found by memchr, which keeps a scan of a large file
+// of no known layout quick.
+bool HoldsText(std::span<const std::uint8_t> bytes, std::string_view text, std::size_t stride)
+{
+    const std::size_t reach = stride * (text.size() - 1) + 1;
+    if (bytes.size() < reach)
+        return false;
+    const std::size_t last = bytes.size() - reach; // the last place text may start
+    for (std::size_t at = 0; at <= last; ++at) {
+        const void *hit = std::memchr(bytes.data() + at, text[0], last - at + 1);
+        if (!hit)
+            return false;
+        at = static_cast<std::size_t>(static_cast<const std::uint8_t *>(hit) - bytes.data());
+        std::size_t i = 1;
+        while (i < text.size() && bytes[at + stride * i] == static_cast<std::uint8_t>(text[i]))
+            ++i;
+        if (i == text.size())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string_view BatteryLayoutName(BatteryLayout layout)
@@ -253,21 +277,11 @@ std::optional<BatterySave> RecogniseBatterySave(std::span<const std::uint8_t> fi
 std::optional<std::string> BatteryTextRefusal(std::span<const std::uint8_t> bytes)
 {
     for (const GameMap *map : kGameMaps) {
-        const std::string_view text = map->text;
-        for (const std::size_t stride : {std::size_t{1}, std::size_t{2}}) {
-            const std::size_t span = stride * (text.size() - 1) + 1;
-            for (std::size_t at = 0; at + span <= bytes.size(); ++at) {
-                std::size_t i = 0;
-                while (i < text.size() &&
-                       bytes[at + stride * i] == static_cast<std::uint8_t>(text[i]))
-                    ++i;
-                if (i == text.size())
-                    return "This file holds a " + std::string(GameName(map->game)) +
-                           " battery save in a layout Tavrel does not know: written, its slots' "
-                           "checksums would be stale and the game would treat them as empty, so "
-                           "Tavrel does not write it.";
-            }
-        }
+        if (HoldsText(bytes, map->text, 1) || HoldsText(bytes, map->text, 2))
+            return "This file holds a " + std::string(GameName(map->game)) +
+                   " battery save in a layout Tavrel does not know: written, its slots' "
+                   "checksums would be stale and the game would treat them as empty, so Tavrel "
+                   "does not write it.";
     }
     return std::nullopt;
 }
