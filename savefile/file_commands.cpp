@@ -64,7 +64,7 @@ bool MayWriteRoster(FileCommandContext &context, const std::string &path)
     const PartyCheck check = CheckParty(session.game, *roster);
     if (check.ok())
         return true;
-    const std::string question = "'" + path + "': the roster at " + Hex(*session.roster.base) +
+    const std::string question = Quoted(path) + ": the roster at " + Hex(*session.roster.base) +
                                  " is not a " + std::string(GameName(session.game)) + " party (" +
                                  DescribePartyFault(session.game, check) + "). Save anyway?";
     return context.messenger.AskYesNo(question, "Save");

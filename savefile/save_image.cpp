@@ -15,14 +15,14 @@
 
 namespace tavrel {
 
-namespace {
-
 std::string Quoted(const std::string &path)
 {
     std::string text = "'";
     text += path;
     return text + "'";
 }
+
+namespace {
 
 // "Error Opening '<path>'", and what was wrong with the content when that is
 // why: the system's own reasons are left to the caller.

@@ -91,6 +91,9 @@ struct DiskCheck
 // must still find, so that a save made while the question is open is kept.
 DiskCheck CheckOnDisk(FileSystem &files, const SaveImage &image, const std::string &path);
 
+// '<path>': how every message names a file.
+std::string Quoted(const std::string &path);
+
 // "Error Saving '<path>'", or what happened when the file had changed.
 std::string SaveFailureText(const FileResult &result, const std::string &path);
 // When another program holds the file's lock: another Tavrel process, or any

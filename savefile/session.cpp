@@ -57,9 +57,8 @@ std::optional<std::string> SwitchRefusal(const Session &session)
     if (!session.image.loaded || !named)
         return std::nullopt;
     const std::string game(GameName(*named));
-    std::string text = "'";
-    text += session.image.path.value_or("");
-    return text + "' is a " + game + " battery save; it is edited as " + game + " only";
+    return Quoted(session.image.path.value_or("")) + " is a " + game +
+           " battery save; it is edited as " + game + " only";
 }
 
 std::optional<int> EditedSlot(const Session &session)
