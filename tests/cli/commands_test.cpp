@@ -233,6 +233,8 @@ TEST_F(CommandsTest, ReadingCommandsWorkOnAReadOnlyFile)
     };
     const std::optional<std::string> seen = RunInChild(
         [&] {
+            if (access(BuiltCli().c_str(), X_OK) != 0)
+                return std::string("unreachable");
             std::string text;
             for (const std::vector<std::string> &args : runs) {
                 const CliResult result = RunCli(args, dir.Path());
@@ -246,6 +248,8 @@ TEST_F(CommandsTest, ReadingCommandsWorkOnAReadOnlyFile)
         },
         ChildUser::AsUnprivileged);
     ASSERT_TRUE(seen);
+    if (*seen == "unreachable")
+        GTEST_SKIP() << "\"nobody\" cannot reach the built tavrel-cli (a private build folder)";
     EXPECT_EQ(Lines(*seen), (std::vector<std::string>{
                                 "0 slot.gs0: Shining Force II, roster at 10C78 ",
                                 "0 10C78 ",
