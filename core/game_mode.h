@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -22,6 +23,9 @@ struct GameProfile
     std::ptrdiff_t caravan_count_offset; // low byte of the caravan count
     std::ptrdiff_t caravan_list_offset;  // 64 item codes
     int caravan_slots;                   // 0: the game has no caravan
+    // The hero's class at the start and after his promotion. No other member
+    // of the force starts in either, and record 0 is his.
+    std::array<unsigned, 2> hero_classes;
 };
 
 inline constexpr GameProfile kShiningForce2Profile{
@@ -30,6 +34,7 @@ inline constexpr GameProfile kShiningForce2Profile{
     .caravan_count_offset = 3653,
     .caravan_list_offset = 3654,
     .caravan_slots = 64,
+    .hero_classes = {0, 12}, // SDMN, HERO
 };
 
 // Shining Force has no caravan; its caravan positions are placeholders
@@ -40,6 +45,7 @@ inline constexpr GameProfile kShiningForceProfile{
     .caravan_count_offset = 1,
     .caravan_list_offset = 1,
     .caravan_slots = 0,
+    .hero_classes = {0, 16}, // SDMN, HERO
 };
 
 constexpr const GameProfile &ProfileFor(GameMode game)

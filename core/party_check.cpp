@@ -4,14 +4,16 @@
 #include "core/name_tables.h"
 #include "core/record_layout.h"
 
+#include <algorithm>
+
 namespace tavrel {
 
 // Random bytes: one record passes the name and class checks with a chance of
 // (191/256)^7 * 192/256 * 1/8, about 1 in 80 (1 in 16,000 in Shining Force,
 // whose spell bytes must name a spell too); all 30 must, and record 0 must
-// also hold a level and HP in range, which leaves under 1 in 10^60 for a whole
-// roster. Text fails the class check (a text byte is 32 or more), zeros the
-// hero check.
+// also hold a level and HP in range and one of the hero's classes, which
+// leaves under 1 in 10^60 for a whole roster. Text fails the class check (a
+// text byte is 32 or more), zeros the hero check.
 
 namespace {
 
@@ -80,12 +82,25 @@ bool InRange(GameMode game, std::span<const std::uint8_t> record)
            hp_max <= kMaxHp && read(Field::hp_now) <= kMaxHp;
 }
 
+bool IsHero(GameMode game, std::span<const std::uint8_t> record)
+{
+    const auto &classes = ProfileFor(game).hero_classes;
+    return std::ranges::find(classes, *ReadField(game, record, Field::class_code)) != classes.end();
+}
+
 PartyCheck Fault(PartyFault fault, int record, const PartyCheck &counts = {})
 {
     PartyCheck check = counts;
     check.fault = fault;
     check.record = record;
     return check;
+}
+
+std::string HeroClassNames(GameMode game)
+{
+    const auto &[base, promoted] = ProfileFor(game).hero_classes;
+    const auto &names = NameTablesFor(game).class_names;
+    return std::string(names[base]) + " or " + std::string(names[promoted]);
 }
 
 } // namespace
@@ -115,6 +130,8 @@ PartyCheck CheckParty(GameMode game, std::span<const std::uint8_t> roster)
     }
     if (!IsCharacter(game, record_at(0)))
         return Fault(PartyFault::no_hero, 0, check);
+    if (!IsHero(game, record_at(0)))
+        return Fault(PartyFault::hero_class, 0, check);
     if (2 * check.out_of_range > check.characters)
         return Fault(PartyFault::values, first_out_of_range, check);
     return check;
@@ -142,6 +159,8 @@ std::string DescribePartyFault(GameMode game, const PartyCheck &check)
         return record + " holds a spell " + name + " has no name for";
     case PartyFault::no_hero:
         return "record 0 holds no hero (no name, or level 0)";
+    case PartyFault::hero_class:
+        return "record 0's class is not the hero's (" + HeroClassNames(game) + ")";
     case PartyFault::values:
         return std::to_string(check.out_of_range) + " of " + std::to_string(check.characters) +
                " characters hold a level, EXP or HP out of " + name +

@@ -14,7 +14,11 @@ namespace tavrel {
 // Every record must pass the checks that neither the game nor the editor's
 // window can break: a name of printable text padded with zeros (or no name),
 // a class code inside the game's class table and spell codes the game names.
-// Record 0 must hold the hero: a name and a level of at least 1. Of the
+// Record 0 must hold the hero: a name, a level of at least 1 and one of his
+// two classes, which no other member holds, so that a roster read one whole
+// record early or late is refused. That class is the one thing the window can
+// change here: a hero given another class by hand is written only when the
+// user says so. Of the
 // characters (records with a name and a level of at least 1), at most half may
 // hold a level, EXP or HP outside the game's ranges, so a few values raised
 // past them by hand do not stop a write, while a roster read one byte off or
@@ -27,6 +31,7 @@ enum class PartyFault {
     class_code,   // outside the game's class table
     spell_code,   // a spell the game has no name for
     no_hero,      // record 0 has no name or level 0
+    hero_class,   // record 0 holds a class the hero never has
     values,       // more than half of the characters out of the game's ranges
 };
 

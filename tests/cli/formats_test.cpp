@@ -138,6 +138,36 @@ TEST_F(FormatsTest, RepairsChangeOnlyTheSlotChosen)
     }
 }
 
+// A roster read a whole record early or late is refused until --force. Read
+// late, a real Shining Force party passes every other check: its 31st record
+// follows the 30, and only the hero's class tells.
+TEST_F(FormatsTest, ARosterOneRecordOffIsNotWritten)
+{
+    struct Case
+    {
+        std::string file;
+        std::string offset;
+        std::string game;
+    };
+    const Case cases[] = {
+        {"blastem-sf2.gs0", "10CB0", "sf2"}, // 0x10C78 + 56
+        {"blastem-sf2.gs0", "10C40", "sf2"},
+        {"blastem-sf1.gs0", "C132", "sf1"}, // 0xC10A + 40
+        {"blastem-sf1.gs0", "C0E2", "sf1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.offset);
+        const std::vector<std::uint8_t> before = dir.Read(c.file);
+        const CliResult refused = Run({"all", c.file, "--offset", c.offset, "--game", c.game});
+        EXPECT_EQ(refused.exit_code, 1);
+        EXPECT_TRUE(refused.err.ends_with("(--force writes anyway)\n")) << refused.err;
+        EXPECT_EQ(dir.Read(c.file), before);
+    }
+    const CliResult late = Run({"all", "blastem-sf1.gs0", "--offset", "C132", "--game", "sf1"});
+    EXPECT_EQ(late.err, "tavrel-cli: blastem-sf1.gs0: not a Shining Force party: record 0's class "
+                        "is not the hero's (SDMN or HERO) (--force writes anyway)\n");
+}
+
 TEST_F(FormatsTest, DamagedFilesAreOneLineAndExitOne)
 {
     std::vector<std::uint8_t> gzip = dir.Read("mednafen-sf2.mc0");

@@ -237,6 +237,12 @@ std::vector<Case> AcceptedCases()
         add("demo", demo);
         add("every member set up", full);
         add("hero alone", HeroAlone(demo, game));
+        add("hero promoted", [game] {
+            Sample sample = Demo(game);
+            WriteField(game, Record(sample, game, 0), Field::class_code,
+                       ProfileFor(game).hero_classes[1]);
+            return sample;
+        });
         for (const NamedRepair &r : kRepairs) {
             add("demo, " + std::string(r.what), Repaired(demo, game, r.run));
             add("every member, " + std::string(r.what), Repaired(full, game, r.run));
@@ -324,7 +330,10 @@ std::vector<Case> RefusedCases()
         add("the other game's state at this game's place", [game, other] {
             return Sample{demo::MakeState(other), demo::RosterOffset(game)};
         });
-        for (const std::ptrdiff_t by : {-1, 1}) {
+        // A byte off, and a whole record early or late.
+        const auto record = static_cast<std::ptrdiff_t>(ProfileFor(game).record_size);
+        const std::ptrdiff_t shifts[] = {-record, -1, 1, record};
+        for (const std::ptrdiff_t by : shifts) {
             add("demo shifted by " + std::to_string(by), Shifted(demo, by));
             add("full party shifted by " + std::to_string(by), Shifted(full, by));
         }
@@ -333,7 +342,7 @@ std::vector<Case> RefusedCases()
             if (file.game == other)
                 add(name + ", the other game's roster", FromEmulator(file));
             else
-                for (const std::ptrdiff_t by : {-1, 1})
+                for (const std::ptrdiff_t by : shifts)
                     add(name + " shifted by " + std::to_string(by),
                         Shifted(FromEmulator(file), by));
         }
@@ -397,6 +406,8 @@ TEST(PartyCheck, NamesTheRecordAtFault)
         {"spell code 17", kSf, 3, 31, 0x11, PartyFault::spell_code},
         {"spell code 17 at level 4", kSf, 3, 33, 0xD1, PartyFault::spell_code},
         {"hero at level 0", kSf2, 0, 11, 0, PartyFault::no_hero},
+        {"hero a priest", kSf2, 0, 10, 4, PartyFault::hero_class},
+        {"hero a knight", kSf, 0, 10, 1, PartyFault::hero_class},
     };
     for (const Fault &f : kFaults) {
         SCOPED_TRACE(std::string(GameName(f.game)) + ", " + std::string(f.what));
@@ -417,6 +428,34 @@ TEST(PartyCheck, RefusesARosterCutShort)
         const auto cut = sample.Roster().first(RosterSize(game) - 1);
         EXPECT_EQ(CheckParty(game, cut).fault, PartyFault::short_roster);
         EXPECT_TRUE(LooksLikeParty(game, sample.Roster().first(RosterSize(game))));
+    }
+}
+
+// Read one record late, a party whose records are all set up passes every
+// other check when a record follows the 30, as Shining Force keeps a 31st:
+// only the hero's class tells.
+TEST(PartyCheck, TellsTheHerosRecordFromTheNextOne)
+{
+    std::vector<Case> cases;
+    for (const GameMode game : kGames) {
+        cases.push_back({std::string(GameName(game)), game, [game] {
+                             Sample sample = FullParty(game);
+                             AddMember(sample, game, kRosterCount, "Nova");
+                             return sample;
+                         }});
+    }
+    for (const EmulatorFile &file : kEmulatorFiles) {
+        if (file.game == kSf)
+            cases.push_back({std::string(file.name), file.game, FromEmulator(file)});
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto record = static_cast<std::ptrdiff_t>(ProfileFor(c.game).record_size);
+        const Sample sample = Shifted(c.make, record)();
+        const PartyCheck check = CheckParty(c.game, sample.Roster());
+        EXPECT_EQ(check.fault, PartyFault::hero_class);
+        EXPECT_EQ(DescribePartyFault(c.game, check),
+                  "record 0's class is not the hero's (SDMN or HERO)");
     }
 }
 

@@ -151,6 +151,26 @@ TEST_F(FileCommandsUiTest, SaveAsksBeforeWritingARosterThatIsNoParty)
     EXPECT_NE(ReadFile(path), bytes);
 }
 
+// An offset one record late, entered by hand, puts the second member where the
+// hero belongs. Every record of a real Shining Force party still looks real,
+// the 31st following the 30, and only the hero's class tells.
+TEST_F(FileCommandsUiTest, SaveAsksBeforeWritingARosterOneRecordLate)
+{
+    const QByteArray bytes = EmulatorFile(u"blastem-sf1.gs0"_s);
+    const std::string path = WriteBytes("slot.gs0", bytes);
+    Start();
+    state.offsets.push_front({.pattern = "gs0", .roster_offset = 0xC10A + 40, .game = 1});
+    Open(path);
+    ASSERT_EQ(state.session.roster.base, 0xC10Au + 40);
+    Type(ids::kLevel, u"33"_s);
+    Trigger(ids::kSave);
+    EXPECT_EQ(LastCall().kind, RecordingPrompter::Kind::YesNo);
+    EXPECT_EQ(LastCall().text,
+              u"'%1': the roster at C132 is not a Shining Force party (record 0's class is not the "
+              u"hero's (SDMN or HERO)). Save anyway?"_s.arg(QString::fromStdString(path)));
+    EXPECT_EQ(ReadFile(path), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
 TEST_F(FileCommandsUiTest, OpenAsksWithTheOpenFilter)
 {
     Start();
