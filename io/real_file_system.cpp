@@ -1,6 +1,7 @@
 #include "io/real_file_system.h"
 
 #include "io/real_file_system_os.h"
+#include "io/replace_file.h"
 #include "io/version_check.h"
 
 #include <chrono>
@@ -114,11 +115,30 @@ bool RealFileSystem::Close(std::FILE *file)
     return std::fclose(file) == 0;
 }
 
+// The old file is held open from before the check until after the rename: a
+// program that writes it in place between the two, as an emulator saving
+// does, writes into the file the rename takes off the path, and its bytes
+// are still there to be kept.
 FileResult RealFileSystem::Rename(const std::string &from, const std::string &to,
                                   const std::optional<FileVersion> &expected)
 {
-    if (expected && !IsVersion(*this, to, *expected))
-        return FileResult::Changed();
+    if (!expected)
+        return Move(from, to);
+    std::FILE *replaced = OpenReplaced(to);
+    FileResult result = FileResult::Changed();
+    if (IsVersion(*this, to, *expected)) {
+        const std::optional<FileStamp> ours = StampAt(from);
+        result = Move(from, to);
+        if (result.ok() && replaced)
+            result = KeepWrittenMeanwhile(*this, replaced, *expected, to, ours);
+    }
+    if (replaced)
+        (void)Close(replaced);
+    return result;
+}
+
+FileResult RealFileSystem::Move(const std::string &from, const std::string &to)
+{
     std::error_code ec;
     fs::rename(from, to, ec);
     return ec ? FileResult::Failed(ec.value()) : FileResult::Ok();

@@ -53,7 +53,16 @@ public:
     bool SyncFileSystems(const std::vector<std::string> &folders) override;
     void Remove(const std::string &path) override;
 
+protected:
+    // The rename itself, one step of Rename, so that a test can come between
+    // the last check and the rename.
+    virtual FileResult Move(const std::string &from, const std::string &to);
+
 private:
+    // The file a rename is about to replace, open for reading in a way that
+    // lets the rename go ahead; null where the system would refuse it then.
+    std::FILE *OpenReplaced(const std::string &path);
+
     Temps temps_;
 };
 

@@ -96,6 +96,11 @@ std::FILE *RealFileSystem::OpenForReading(const std::string &path)
     return OpenRegular(path, O_RDONLY, "rb");
 }
 
+std::FILE *RealFileSystem::OpenReplaced(const std::string &path)
+{
+    return OpenForReading(path);
+}
+
 // Only regular files are opened, whose length the system keeps: one call,
 // where a seek to the end and back takes three.
 std::optional<std::int64_t> RealFileSystem::Length(std::FILE *file)

@@ -62,6 +62,13 @@ std::FILE *RealFileSystem::OpenForReading(const std::string &path)
     return OpenRegular(path, "rb");
 }
 
+// The C runtime opens files without FILE_SHARE_DELETE, and a file open that
+// way keeps MoveFileEx from replacing it.
+std::FILE *RealFileSystem::OpenReplaced(const std::string &)
+{
+    return nullptr;
+}
+
 std::optional<std::int64_t> RealFileSystem::Length(std::FILE *file)
 {
     if (_fseeki64(file, 0, SEEK_END) != 0)

@@ -4,6 +4,10 @@
 #include "io/version_check.h"
 
 #include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace tavrel {
 
@@ -60,7 +64,68 @@ FileResult WriteInPlace(FileSystem &files, const std::string &target,
     return ok ? FileResult::Ok(version) : FailedStep();
 }
 
+// A program caught writing a file may not be done with it: its stamp is read
+// again until it holds still for one wait, for a few seconds at most.
+std::optional<FileStamp> Settled(FileSystem &files, std::FILE *file, FileStamp last)
+{
+    constexpr auto kWait = std::chrono::milliseconds(50);
+    constexpr int kWaits = 40;
+    for (int wait = 0; wait < kWaits; ++wait) {
+        std::this_thread::sleep_for(kWait);
+        const std::optional<FileStamp> now = files.Stamp(file);
+        if (!now || *now == last)
+            return now;
+        last = *now;
+    }
+    return last;
+}
+
+// Where the bytes another program wrote are kept beside path: a name that
+// nothing holds yet.
+std::string KeptName(FileSystem &files, const std::string &path)
+{
+    std::string name = path + ".newer";
+    for (int n = 2; files.StampAt(name) && n < 100; ++n)
+        name = path + ".newer-" + std::to_string(n);
+    return name;
+}
+
+FileResult KeepBeside(FileSystem &files, const std::string &path,
+                      std::span<const std::uint8_t> bytes, const FileResult &put_back)
+{
+    const std::string kept = KeptName(files, path);
+    const std::string what = "another program wrote it while it was being saved";
+    if (ReplaceFile(files, kept, bytes).ok())
+        return FileResult::Refused(what + "; what it wrote is kept in '" + kept + "'");
+    return FileResult::Refused(what + ", and what it wrote could not be kept (" +
+                               put_back.Reason() + ")");
+}
+
 } // namespace
+
+FileResult KeepWrittenMeanwhile(FileSystem &files, std::FILE *replaced, const FileVersion &expected,
+                                const std::string &path, const std::optional<FileStamp> &ours)
+{
+    errno = 0;
+    std::optional<FileStamp> now = files.Stamp(replaced);
+    if (now && *now == expected.stamp && !expected.content)
+        return FileResult::Ok();
+    if (now && *now != expected.stamp)
+        now = Settled(files, replaced, *now);
+    std::vector<std::uint8_t> bytes(now ? static_cast<std::size_t>(now->size) : 0);
+    if (!now || !files.Read(replaced, bytes))
+        return FailedStep();
+    if (*now == expected.stamp && ContentHash(bytes) == expected.content)
+        return FileResult::Ok();
+    const std::optional<FileVersion> written =
+        ours ? std::optional(FileVersion{.stamp = *ours, .content = std::nullopt}) : std::nullopt;
+    const FileResult put_back = ReplaceFile(files, path, bytes, written);
+    // A change since means the other program wrote yet again, over the new
+    // file: what it wrote last is at path.
+    if (put_back.ok() || put_back.changed())
+        return FileResult::Changed();
+    return KeepBeside(files, path, bytes, put_back);
+}
 
 FileResult ReplaceFile(FileSystem &files, const std::string &path,
                        std::span<const std::uint8_t> data,

@@ -4,6 +4,7 @@
 #include "io/file_stamp.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,5 +32,15 @@ class FileSystem;
 FileResult ReplaceFile(FileSystem &files, const std::string &path,
                        std::span<const std::uint8_t> data,
                        const std::optional<FileVersion> &expected = std::nullopt);
+
+// For a rename that has just put a new file (whose stamp was `ours`) at path
+// in the place of one that was `expected`, given that old file still open as
+// `replaced`: Ok when nothing wrote to the old file after the last check.
+// When a program did, its bytes are put back at path and the result says the
+// file changed, as if the rename had never taken place; when that fails they
+// are kept beside it, in "<path>.newer", and the result is refused with a
+// reason that names that file.
+FileResult KeepWrittenMeanwhile(FileSystem &files, std::FILE *replaced, const FileVersion &expected,
+                                const std::string &path, const std::optional<FileStamp> &ours);
 
 } // namespace tavrel

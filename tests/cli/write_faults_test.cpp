@@ -10,6 +10,7 @@
 #include "tests/cli/demo_files.h"
 #include "tests/common/temp_dir.h"
 #include "tests/io/faulty_file_system.h"
+#include "tests/io/racing_file_system.h"
 #include "tests/savefile/capture_messenger.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +308,25 @@ TEST_F(WriteFaultTest, AHeldRenameLeavesAFileChangedSinceItWasRead)
     EXPECT_EQ(dir.Read("slot0.gs0"), Hurt());
     EXPECT_EQ(dir.Read("slot1.gs0"), images[1].bytes);
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"slot0.gs0", "slot1.gs0"}));
+}
+
+// The emulator saves in place at the very moment the batch renames: its
+// save goes back in place, and the batch reports the file as changed.
+TEST_F(WriteFaultTest, AnEmulatorSaveDuringAHeldRenameIsPutBack)
+{
+    dir.Write("slot.gs0", Sf2State());
+    RacingFileSystem real(dir.File("slot.gs0"), {.bytes = Hurt()});
+    BatchedFileSystem batch(real);
+    SaveImage image;
+    ASSERT_TRUE(LoadImage(image, messenger, dir.File("slot.gs0"), batch).ok());
+    image.bytes[kSf2Roster + kHpNowLow] = 99;
+    ASSERT_TRUE(WriteImage(image, messenger, dir.File("slot.gs0"), batch, image.on_disk).ok());
+    const std::vector<FileResult> done = batch.Commit();
+    ASSERT_TRUE(real.Raced());
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_TRUE(done[0].changed());
+    EXPECT_EQ(dir.Read("slot.gs0"), Hurt());
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"slot.gs0"});
 }
 
 } // namespace
