@@ -1,11 +1,11 @@
 #include "cli/repair_command.h"
 
 #include "cli/batched_file_system.h"
-#include "cli/byte_change.h"
 #include "cli/exit_codes.h"
 #include "cli/open_save.h"
 #include "cli/read_only_file_system.h"
 #include "cli/reason_messenger.h"
+#include "savefile/edit_journal.h"
 #include "savefile/messenger.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "cli/set_command.h"
 
 #include "cli/assignment.h"
-#include "cli/byte_change.h"
 #include "cli/exit_codes.h"
 #include "cli/number_text.h"
 #include "cli/open_save.h"
@@ -12,6 +11,7 @@
 #include "core/record_layout.h"
 #include "core/version.h"
 #include "io/file_system.h"
+#include "savefile/edit_journal.h"
 #include "savefile/messenger.h"
 #include "savefile/roster.h"
 
@@ -88,22 +88,6 @@ bool ApplyAll(Session &save, int character, const SetRequest &request,
         }
     }
     return true;
-}
-
-// Every byte a set may write: the records, the gold and the caravan.
-KeptBytes KeepParty(Session &save)
-{
-    const std::span<const std::uint8_t> image = save.image.bytes;
-    const Roster &roster = save.roster;
-    KeptBytes kept;
-    kept.Keep(image, *roster.base, RosterSize(save.game));
-    if (roster.gold)
-        kept.Keep(image, *roster.gold, kGoldBytes);
-    if (roster.caravan_count)
-        kept.Keep(image, *roster.caravan_count, 1);
-    if (const auto list = CaravanList(save.image, roster, save.game))
-        kept.Keep(image, *roster.caravan_list, list->size());
-    return kept;
 }
 
 bool ValidIndex(const std::string &character)

@@ -54,6 +54,9 @@ inline constexpr int kHealAll = 40029;
 inline constexpr int kPrepareToLevel = 40030;
 inline constexpr int kFixAllEquipment = 40031;
 inline constexpr int kAllOfTheAbove = 40032;
+inline constexpr int kRevert = 40050;
+inline constexpr int kUndo = 40051;
+inline constexpr int kRedo = 40052;
 
 // About (template 114).
 inline constexpr int kVersionLine = 1096;

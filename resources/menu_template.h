@@ -20,7 +20,8 @@ struct MenuItemTemplate
     std::string_view text;
     int command = 0;
     unsigned flags = 0;
-    std::string_view shortcut; // portable key sequence text, e.g. "Ctrl+O"
+    // Portable key sequence text, e.g. "Ctrl+O"; several are parted by "; ".
+    std::string_view shortcut;
 };
 
 struct MenuTemplate

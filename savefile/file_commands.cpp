@@ -85,8 +85,10 @@ void SaveCopy(FileCommandContext &context, const std::string &path)
         return;
     // The opened file itself, under another name: it now holds what was saved.
     const std::optional<FileStamp> opened = context.files.StampAt(*image.path);
-    if (opened && *opened == written.version()->stamp)
+    if (opened && *opened == written.version()->stamp) {
         image.on_disk = written.version();
+        context.session.journal.MarkSaved();
+    }
 }
 
 } // namespace
@@ -121,6 +123,7 @@ void OpenSnapSave(FileCommandContext &context, std::optional<std::string> path)
     if (path) {
         Session &session = context.session;
         if (LoadImage(session.image, context.messenger, *path).ok()) {
+            session.journal = EditJournal();
             context.host.PromoteRecent(*path);
             const GameMode game = GameForOpen(session.image, context.offsets, session.game);
             if (game != session.game)
@@ -157,8 +160,10 @@ void SaveSnapSave(FileCommandContext &context)
     if (disk.changed && !context.messenger.AskYesNo(ChangedOnDiskQuestion(path), "Save"))
         return;
     const FileResult written = WriteImage(image, context.messenger, path, context.files, disk.now);
-    if (written.ok())
+    if (written.ok()) {
         image.on_disk = written.version();
+        context.session.journal.MarkSaved();
+    }
 }
 
 void SaveSnapSaveAs(FileCommandContext &context)
@@ -171,6 +176,15 @@ void SaveSnapSaveAs(FileCommandContext &context)
         return;
     SaveCopy(context, *chosen);
     context.host.PromoteRecent(*chosen);
+}
+
+void RevertSnapSave(FileCommandContext &context)
+{
+    const std::optional<std::string> path = context.session.image.path;
+    if (!path || !context.session.journal.HasUnsavedEdits())
+        return;
+    if (context.messenger.AskYesNo("Discard your changes to " + Quoted(*path) + "?", "Revert"))
+        OpenSnapSave(context, path);
 }
 
 } // namespace tavrel

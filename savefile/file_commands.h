@@ -54,5 +54,8 @@ void SaveSnapSave(FileCommandContext &context);
 // without the one about changes on disk; No writes nothing and leaves the
 // recent list as it was. The opened file stays the current one.
 void SaveSnapSaveAs(FileCommandContext &context);
+// Loads the opened file again from disk, dropping the edits made since it was
+// loaded or saved, once the user agrees; nothing without such edits.
+void RevertSnapSave(FileCommandContext &context);
 
 } // namespace tavrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/game_mode.h"
+#include "savefile/edit_journal.h"
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
 
@@ -11,14 +12,15 @@
 
 namespace tavrel {
 
-// A save state being edited: its image, where the party lies in it and the
-// game it is read as. The editor holds one for its whole run; the command
+// A save state being edited: its image, where the party lies in it, the game
+// it is read as and the edits made to it. The editor holds one for its whole run; the command
 // line opens one per file.
 struct Session
 {
     SaveImage image;
     Roster roster;
     GameMode game = GameMode::ShiningForce2;
+    EditJournal journal; // the edits made since the image was loaded
 };
 
 // True when a party of `game` stands where the file's format keeps its roster.

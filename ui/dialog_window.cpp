@@ -34,6 +34,12 @@ namespace tavrel {
 
 namespace {
 
+bool IsUndoOrRedo(const QKeyEvent *key)
+{
+    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+           key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+}
+
 // value * numerator / denominator, rounded half away from zero like Win32's MulDiv.
 int MulDiv(int value, int numerator, int denominator)
 {
@@ -416,6 +422,12 @@ bool DialogWindow::eventFilter(QObject *watched, QEvent *event)
                                                                    : Notification::KillFocus);
         }
         break;
+    case QEvent::ShortcutOverride:
+        // An edit would take Undo and Redo for its own text; they undo the
+        // editor's steps, which include what was typed.
+        if (qobject_cast<DialogEdit *>(watched) && IsUndoOrRedo(static_cast<QKeyEvent *>(event)))
+            return true;
+        break;
     case QEvent::Wheel:
         // QComboBox turns to another entry under any passing pointer; a closed
         // Win32 list takes the wheel only while it has the focus.
@@ -514,7 +526,7 @@ void DialogWindow::buildMenu(int menuId)
         } else {
             QAction *action = newCommand(owner, Latin1(item.text), item.command);
             action->setEnabled(!(item.flags & kMenuGrayed));
-            action->setShortcut(QKeySequence(Latin1(item.shortcut)));
+            action->setShortcuts(QKeySequence::listFromString(Latin1(item.shortcut)));
             owner->addAction(action);
         }
     }

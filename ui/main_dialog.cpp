@@ -16,6 +16,8 @@
 #include "ui/prompter.h"
 #include "ui/secondary_dialogs.h"
 
+#include <QScopedValueRollback>
+
 #include <array>
 #include <utility>
 
@@ -74,6 +76,68 @@ Repair RepairFor(int command)
     return static_cast<Repair>(command - ids::kHealAll);
 }
 
+// What the Edit menu calls the step a control's change makes.
+struct StepName
+{
+    int first;
+    int last;
+    std::string_view label;
+};
+
+constexpr std::array kStepNames{
+    StepName{ids::kName, ids::kName, "Name"},
+    StepName{ids::kClassList, ids::kClassList, "Class"},
+    StepName{ids::kItemList, ids::kItemList + 3, "Item"},
+    StepName{ids::kEquipped, ids::kEquipped + 3, "Equipped"},
+    StepName{ids::kCracked, ids::kCracked + 3, "Cracked"},
+    StepName{ids::kSpellList, ids::kSpellList + 3, "Spell"},
+    StepName{ids::kSpellLevelList, ids::kSpellLevelList + 3, "Spell level"},
+    StepName{ids::kCaravanSetTo, ids::kCaravanSetTo, "Caravan"},
+    StepName{ids::kLevel, ids::kLevel, "Level"},
+    StepName{ids::kExp, ids::kExp, "EXP"},
+    StepName{ids::kHpMax, ids::kHpMax, "HP maximum"},
+    StepName{ids::kHpNow, ids::kHpNow, "HP"},
+    StepName{ids::kMpMax, ids::kMpMax, "MP maximum"},
+    StepName{ids::kMpNow, ids::kMpNow, "MP"},
+    StepName{ids::kGold, ids::kGold, "Gold"},
+    StepName{ids::kAttBase, ids::kAttBase, "Attack"},
+    StepName{ids::kAttMod, ids::kAttMod, "Modified attack"},
+    StepName{ids::kDefBase, ids::kDefBase, "Defense"},
+    StepName{ids::kDefMod, ids::kDefMod, "Modified defense"},
+    StepName{ids::kAgiBase, ids::kAgiBase, "Agility"},
+    StepName{ids::kAgiMod, ids::kAgiMod, "Modified agility"},
+    StepName{ids::kMovBase, ids::kMovBase, "Move"},
+    StepName{ids::kMovMod, ids::kMovMod, "Modified move"},
+    StepName{ids::kKills, ids::kKills, "Kills"},
+    StepName{ids::kDefeats, ids::kDefeats, "Defeats"},
+    StepName{ids::kHealAll, ids::kHealAll, "Heal all"},
+    StepName{ids::kPrepareToLevel, ids::kPrepareToLevel, "Prepare to Level"},
+    StepName{ids::kFixAllEquipment, ids::kFixAllEquipment, "Fix all equipment"},
+    StepName{ids::kAllOfTheAbove, ids::kAllOfTheAbove, "All of the above"},
+};
+
+// None for a command that edits nothing.
+std::optional<std::string_view> StepLabel(int id)
+{
+    for (const StepName &name : kStepNames) {
+        if (id >= name.first && id <= name.last)
+            return name.label;
+    }
+    return std::nullopt;
+}
+
+// Typing into an edit goes on one step while its changes follow each other.
+int MergeKey(int id, Notification notification)
+{
+    return notification == Notification::Change ? id : 0;
+}
+
+QString StepText(const char *command, const std::string &label)
+{
+    return label.empty() ? QString::fromLatin1(command)
+                         : QStringLiteral("%1 %2").arg(QString::fromLatin1(command), Latin1(label));
+}
+
 } // namespace
 
 // Identifiers first to last and the handler they reach. Every identifier here
@@ -117,6 +181,9 @@ const MainDialog::Route MainDialog::kRoutes[] = {
     {ids::kConfig, ids::kConfig, &MainDialog::ConfigChosen},
     {ids::kSwitch, ids::kSwitch, &MainDialog::SwitchChosen},
     {ids::kHealAll, ids::kAllOfTheAbove, &MainDialog::AffectAllChosen},
+    {ids::kRevert, ids::kRevert, &MainDialog::RevertChosen},
+    {ids::kUndo, ids::kUndo, &MainDialog::UndoChosen},
+    {ids::kRedo, ids::kRedo, &MainDialog::RedoChosen},
 };
 
 MainDialog::MainDialog(EditorState &state, Prompter &prompter, std::vector<std::string> arguments,
@@ -155,6 +222,7 @@ void MainDialog::InitMainDialog()
     window_.setBytes(ids::kSearchName, DefaultName());
     OpenCommandLineFiles();
     EnableRosterControls();
+    UpdateEditCommands();
 }
 
 void MainDialog::ShowCharacter()
@@ -230,13 +298,56 @@ bool MainDialog::Command(int id, Notification notification)
 {
     for (const Route &route : kRoutes) {
         if (id >= route.first && id <= route.last) {
-            (this->*route.handle)(id, notification);
+            if (inCommand_) {
+                (this->*route.handle)(id, notification);
+            } else {
+                const QScopedValueRollback running(inCommand_, true);
+                RunAsStep(route, id, notification);
+                UpdateEditCommands();
+            }
             // Any command may have located the roster or lost it.
             EnableRosterControls();
             return true;
         }
     }
     return false;
+}
+
+void MainDialog::RunAsStep(const Route &route, int id, Notification notification)
+{
+    EditJournal &journal = state_.session.journal;
+    if (notification == Notification::KillFocus)
+        journal.EndMerge();
+    const std::optional<std::string_view> label = StepLabel(id);
+    if (label)
+        journal.Begin(state_.session);
+    (this->*route.handle)(id, notification);
+    if (label)
+        journal.Commit(state_.session, std::string(*label), state_.session.roster.current,
+                       MergeKey(id, notification));
+}
+
+void MainDialog::UpdateEditCommands()
+{
+    const EditJournal &journal = state_.session.journal;
+    window_.setMenuItemText(ids::kUndo, StepText("&Undo", journal.UndoLabel()));
+    window_.setMenuItemText(ids::kRedo, StepText("&Redo", journal.RedoLabel()));
+    window_.setMenuItemEnabled(ids::kUndo, journal.CanUndo());
+    window_.setMenuItemEnabled(ids::kRedo, journal.CanRedo());
+    window_.setMenuItemEnabled(ids::kRevert,
+                               state_.session.image.path && journal.HasUnsavedEdits());
+}
+
+// The record the step changed, with its values, and the caravan.
+void MainDialog::ShowStep(const EditStep *step)
+{
+    if (!step || !RosterLocated())
+        return;
+    if (step->record)
+        state_.session.roster.current = step->record;
+    FillCharacterList(state_.session.roster.current.value_or(0));
+    character_.ShowCharacter();
+    items_.ShowCaravan(window_.listSelection(ids::kCaravanList));
 }
 
 void MainDialog::StartSettings()
@@ -337,9 +448,10 @@ void MainDialog::PictureDoubleClicked(QPoint clientPoint)
     target.translate(-frame.left(), -frame.top() - kCaptionAndMenuLift);
     if (!target.contains(clientPoint))
         return;
-    if (RosterLocated())
+    if (RosterLocated()) {
         RunUnknownValuesDialog(&window_, state_);
-    else
+        UpdateEditCommands();
+    } else
         prompter_.showMessage(&window_, kMustLoadFirst, Latin1(kProgramCaption));
 }
 
@@ -350,6 +462,7 @@ void MainDialog::FilesDropped(const QStringList &paths)
     FileCommandContext context = FileContext();
     OpenSnapSave(context, TextToPath(paths.first()));
     EnableRosterControls();
+    UpdateEditCommands();
 }
 
 RosterContext MainDialog::MakeRosterContext(const std::string &typedName)
@@ -521,6 +634,22 @@ void MainDialog::ConfigChosen(int, Notification)
 void MainDialog::SwitchChosen(int, Notification)
 {
     SwitchGame();
+}
+
+void MainDialog::RevertChosen(int, Notification)
+{
+    FileCommandContext context = FileContext();
+    RevertSnapSave(context);
+}
+
+void MainDialog::UndoChosen(int, Notification)
+{
+    ShowStep(state_.session.journal.Undo(state_.session.image.bytes));
+}
+
+void MainDialog::RedoChosen(int, Notification)
+{
+    ShowStep(state_.session.journal.Redo(state_.session.image.bytes));
 }
 
 void MainDialog::AffectAllChosen(int id, Notification)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "savefile/edit_journal.h"
 #include "savefile/file_commands.h"
 #include "savefile/file_host.h"
 #include "savefile/roster.h"
@@ -59,6 +60,10 @@ private:
     static const Route kRoutes[];
 
     bool Command(int id, Notification notification);
+    // Runs a command the user gave, as one step of the journal when it edits.
+    void RunAsStep(const Route &route, int id, Notification notification);
+    void UpdateEditCommands();
+    void ShowStep(const EditStep *step);
     void StartSettings();
     void EnableGameControls();
     void EnableRosterControls();
@@ -101,6 +106,9 @@ private:
     void ConfigChosen(int id, Notification notification);
     void SwitchChosen(int id, Notification notification);
     void AffectAllChosen(int id, Notification notification);
+    void RevertChosen(int id, Notification notification);
+    void UndoChosen(int id, Notification notification);
+    void RedoChosen(int id, Notification notification);
 
     EditorState &state_;
     Prompter &prompter_;
@@ -111,6 +119,7 @@ private:
     RecentSubmenu recentMenu_;
     ItemPanels items_;
     CharacterPanel character_;
+    bool inCommand_ = false; // a command runs: those its display raises are part of it
 };
 
 } // namespace tavrel

@@ -49,7 +49,7 @@ bool UnknownValuesDialog::Command(int id, Notification notification)
     // byte, so nothing is written for them.
     if (id >= ids::kFirstRawEdit && id <= ids::kLastReportingRawEdit) {
         if (state_.session.roster.Located() && !state_.sync_guard)
-            WriteUnknownValue(id);
+            WriteUnknownValue(id, notification);
         return true;
     }
     if (id == ids::kRawCharacterList) {
@@ -87,18 +87,22 @@ void UnknownValuesDialog::ShowUnknownValues()
     }
 }
 
-void UnknownValuesDialog::WriteUnknownValue(int edit)
+// Each edit is a step of the journal; typing into one merges.
+void UnknownValuesDialog::WriteUnknownValue(int edit, Notification notification)
 {
-    const std::optional<std::size_t> offset = ByteOfEdit(state_.session.game, edit);
-    if (!offset || !state_.session.roster.dialog_record)
-        return;
+    Session &session = state_.session;
+    const std::optional<std::size_t> offset = ByteOfEdit(session.game, edit);
+    const std::optional<int> shown = session.roster.dialog_record;
+    if (notification == Notification::KillFocus)
+        session.journal.EndMerge();
     const std::optional<unsigned> value = window_.number(edit);
-    if (!value)
+    if (!offset || !shown || !value)
         return;
-    const auto record = RecordSpan(state_.session.image, state_.session.roster, state_.session.game,
-                                   *state_.session.roster.dialog_record);
-    if (record)
+    session.journal.Begin(session);
+    if (const auto record = RecordSpan(session.image, session.roster, session.game, *shown))
         (*record)[*offset] = static_cast<std::uint8_t>(*value & 0xFF);
+    session.journal.Commit(session, "Unknown force value", shown,
+                           notification == Notification::Change ? edit : 0);
 }
 
 void RunUnknownValuesDialog(QWidget *owner, EditorState &state)

@@ -21,7 +21,7 @@ private:
     bool Command(int id, Notification notification);
     void PickRecord();
     void ShowUnknownValues();
-    void WriteUnknownValue(int edit);
+    void WriteUnknownValue(int edit, Notification notification);
 
     DialogWindow window_;
     EditorState &state_;

@@ -4,6 +4,7 @@
 #include "ui/dialog_window.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -69,6 +70,7 @@ TEST_F(MainMenuTest, HasTheItemsOfMenu103)
     const auto *bar = window.findChild<QMenuBar *>();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(Entries(bar), (std::vector<Entry>{{u"&File"_s, 0, true},
+                                                {u"&Edit"_s, 0, true},
                                                 {u"&Config"_s, 40023, true},
                                                 {u"A&ffect All"_s, 0, true},
                                                 {u"&SWITCH"_s, 40027, true},
@@ -78,20 +80,23 @@ TEST_F(MainMenuTest, HasTheItemsOfMenu103)
                                                                 {u"-"_s, 0, true},
                                                                 {u"&Save"_s, 40007, false},
                                                                 {u"S&ave As"_s, 40008, false},
+                                                                {u"Re&vert"_s, 40050, false},
                                                                 {u"-"_s, 0, true},
                                                                 {u"&Recent"_s, 0, true},
                                                                 {u"-"_s, 0, true},
                                                                 {u"E&xit"_s, 2, true}}));
-    ASSERT_NE(window.subMenu({0, 5}), nullptr);
-    EXPECT_EQ(Entries(window.subMenu({0, 5})), (std::vector<Entry>{{u"Recent"_s, 40026, false}}));
-    ASSERT_NE(window.subMenu({2}), nullptr);
-    EXPECT_EQ(Entries(window.subMenu({2})),
+    ASSERT_NE(window.subMenu({0, 6}), nullptr);
+    EXPECT_EQ(Entries(window.subMenu({0, 6})), (std::vector<Entry>{{u"Recent"_s, 40026, false}}));
+    EXPECT_EQ(Entries(window.subMenu({1})),
+              (std::vector<Entry>{{u"&Undo"_s, 40051, false}, {u"&Redo"_s, 40052, false}}));
+    ASSERT_NE(window.subMenu({3}), nullptr);
+    EXPECT_EQ(Entries(window.subMenu({3})),
               (std::vector<Entry>{{u"&Heal all"_s, 40029, true},
                                   {u"&Prepare to Level"_s, 40030, true},
                                   {u"&Fix all equipment"_s, 40031, true},
                                   {u"-"_s, 0, true},
                                   {u"&All of the above"_s, 40032, true}}));
-    EXPECT_EQ(window.subMenu({1}), nullptr) << "&Config is a command";
+    EXPECT_EQ(window.subMenu({2}), nullptr) << "&Config is a command";
     EXPECT_EQ(window.subMenu({0, 0}), nullptr);
     EXPECT_EQ(window.subMenu({9}), nullptr);
 }
@@ -131,9 +136,29 @@ TEST_F(MainMenuTest, ShortcutsRunEnabledCommandsOnly)
                                                   {2, Notification::Clicked}}));
 }
 
+// Undo and Redo reach the menu even from an edit, which would take them for
+// its own text.
+TEST_F(MainMenuTest, UndoAndRedoKeysRunTheMenuCommandsFromAnEdit)
+{
+    showActive();
+    auto *edit = qobject_cast<QLineEdit *>(window.focusWidget());
+    ASSERT_TRUE(edit);
+    window.setMenuItemEnabled(40051, true);
+    window.setMenuItemEnabled(40052, true);
+    QTest::keyClicks(edit, u"AB"_s);
+    recorder.heard.clear();
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), u"AB"_s);
+    EXPECT_EQ(recorder.heard, (std::vector<Heard>{{40051, Notification::Clicked},
+                                                  {40052, Notification::Clicked},
+                                                  {40052, Notification::Clicked}}));
+}
+
 TEST_F(MainMenuTest, RecentItemsAreInsertedRenamedAndRemoved)
 {
-    QMenu *recent = window.subMenu({0, 5});
+    QMenu *recent = window.subMenu({0, 6});
     window.removeMenuItem(40026);
     EXPECT_TRUE(recent->actions().isEmpty());
     EXPECT_EQ(window.menuAction(40026), nullptr);
