@@ -8,6 +8,7 @@
 #include "ui/secondary_dialogs.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -318,6 +319,30 @@ TEST_F(UnknownValuesFromTheEditorTest, ChangesAreSavedWithTheFileAndShownAgain)
         QTest::keyClick(&unknown, Qt::Key_Escape);
     });
     EXPECT_EQ(shown, u"123"_s);
+}
+
+// Each edit in the dialog is a step of the editor's Undo, typing into one
+// edit merged; undone, the main window shows the record it changed.
+TEST_F(UnknownValuesFromTheEditorTest, EditsAreStepsOfTheEditorsUndo)
+{
+    Start();
+    Open(WriteDemo("slot.gs0", GameMode::ShiningForce2));
+    const std::vector<std::uint8_t> loaded = state.session.image.bytes;
+    WithDialog([&](DialogWindow &unknown) {
+        auto *edit = qobject_cast<QLineEdit *>(unknown.control(1259));
+        edit->setFocus();
+        edit->selectAll();
+        TypeText(edit, u"123"_s);
+        QTest::keyClick(&unknown, Qt::Key_Escape);
+    });
+    QAction *undo = window().menuAction(ids::kUndo);
+    ASSERT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), u"&Undo Unknown force value"_s);
+    Pick(1061, 4);
+    Trigger(ids::kUndo);
+    EXPECT_EQ(state.session.image.bytes, loaded);
+    EXPECT_EQ(Selection(1061), 0) << "the dialog's record";
+    EXPECT_FALSE(undo->isEnabled());
 }
 
 } // namespace
