@@ -183,7 +183,7 @@ Parsed<Container> RecogniseFile(std::span<const std::uint8_t> file)
 bool IsOwnImage(std::span<const std::uint8_t> head, std::uint64_t length)
 {
     constexpr std::size_t kLongestMagic = 16;
-    if (head.size() < kLongestMagic || head.size() > length || length <= kAddressImageSize)
+    if (head.size() < kLongestMagic || head.size() > length || length <= kMaxBatterySaveSize)
         return false;
     const Parsed<Container> container = RecogniseFile(head);
     if (!container || container->compression != Compression::None || container->retroarch ||

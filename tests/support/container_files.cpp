@@ -77,6 +77,44 @@ Bytes GenesisPlusGxState(const Bytes &ram, std::size_t rest)
     return file;
 }
 
+Bytes OddBytes(const Bytes &address_image)
+{
+    Bytes ram(kBatteryRamBytes, 0xFF);
+    for (std::size_t b = 0; b < ram.size() && 2 * b + 1 < address_image.size(); ++b)
+        ram[b] = address_image[2 * b + 1];
+    return ram;
+}
+
+Bytes AddressImage(const Bytes &battery_ram, std::uint8_t filler, std::size_t size, bool swapped)
+{
+    Bytes file(size, filler);
+    const std::size_t odd = swapped ? 0 : 1;
+    for (std::size_t b = 0; b < battery_ram.size() && 2 * b + 1 < size; ++b)
+        file[2 * b + odd] = battery_ram[b];
+    return file;
+}
+
+Bytes Trimmed(Bytes file, std::uint8_t filler)
+{
+    while (!file.empty() && file.back() == filler)
+        file.pop_back();
+    return file;
+}
+
+Bytes Padded(Bytes file, std::size_t size, std::uint8_t padding)
+{
+    file.resize(size, padding);
+    return file;
+}
+
+Bytes MegaSd(const Bytes &battery_ram)
+{
+    Bytes file;
+    Put(file, "BUP2");
+    Put(file, battery_ram);
+    return Padded(std::move(file), 32768, 0xFF);
+}
+
 Section BlastEmRam(const Bytes &ram)
 {
     Bytes payload{64};
