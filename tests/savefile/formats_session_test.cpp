@@ -95,6 +95,10 @@ const StateCase kStates[] = {
     {"RetroArch, Genesis Plus GX, rzip",
      [] { return Rzip(Rastate(GenesisPlusGxState(TestRam()))); }, "game.state1", kSf2,
      0x20 + kRamRoster, "BOWIE"},
+    {"MD.emu", [] { return MdEmuState(TestRam()); }, "game.00.gp", kSf2, 0x10 + kRamRoster,
+     "BOWIE"},
+    {"MD.emu, uncompressed", [] { return MdEmuState(TestRam(), false); }, "game.0A.gp", kSf2,
+     0x10 + kRamRoster, "BOWIE"},
     {"PicoDrive, gzip", [] { return Gzip(PicoDriveState(PicoDriveChunks(TestRam()))); },
      "game.mds.gz", kSf2, 0x76 + kRamRoster, "BOWIE"},
 };

@@ -115,6 +115,42 @@ Bytes MegaSd(const Bytes &battery_ram)
     return Padded(std::move(file), 32768, 0xFF);
 }
 
+Bytes MdEmuState(const Bytes &ram, bool compressed)
+{
+    Bytes state;
+    Put(state, "GENPLUS-GX 1.5.3");
+    Put(state, SwapWords(ram));
+    Put(state, Filler(0x3000, 9));
+    return MdEmuFile(state, compressed);
+}
+
+Bytes MdEmuFile(const Bytes &state, bool compressed)
+{
+    uLongf packed_size = compressBound(state.size());
+    Bytes packed(packed_size);
+    compress2(packed.data(), &packed_size, state.data(), state.size(), 9);
+    packed.resize(packed_size);
+    const Bytes &rest = compressed ? packed : state;
+    const auto length = static_cast<std::int32_t>(rest.size());
+    Bytes file(4 + rest.size());
+    WriteLe32(std::span(file).first<4>(),
+              static_cast<std::uint32_t>(compressed ? length : -length));
+    std::ranges::copy(rest, file.begin() + 4);
+    return file;
+}
+
+Bytes MdEmuContent(const Bytes &file)
+{
+    const std::int32_t length = static_cast<std::int32_t>(ReadLe32(std::span(file).first<4>()));
+    if (length < 0)
+        return Bytes(file.begin() + 4, file.end());
+    Bytes state(0x20000);
+    uLongf size = state.size();
+    uncompress(state.data(), &size, file.data() + 4, static_cast<uLong>(length));
+    state.resize(size);
+    return state;
+}
+
 Section BlastEmRam(const Bytes &ram)
 {
     Bytes payload{64};

@@ -46,6 +46,17 @@ Bytes KGenState(const Bytes &ram);
 // Genesis Plus GX: the 16-byte version, the RAM word-swapped, the rest.
 Bytes GenesisPlusGxState(const Bytes &ram, std::size_t rest = 0x2000);
 
+// MD.emu: a signed little-endian u32 length, then a zlib stream (level 9)
+// of that many bytes, or, negative, the state as it is; the state is
+// "GENPLUS-GX 1.5.3", the RAM word-swapped, the rest.
+Bytes MdEmuState(const Bytes &ram, bool compressed = true);
+
+// Any state in MD.emu's file.
+Bytes MdEmuFile(const Bytes &state, bool compressed);
+
+// The state inside an MD.emu file, inflated by zlib alone.
+Bytes MdEmuContent(const Bytes &file);
+
 // BlastEm: sections of a big-endian u16 id and u32 size; the RAM (id 10) is
 // one byte 64 and the RAM in natural order.
 struct Section
