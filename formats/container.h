@@ -46,6 +46,7 @@ enum class StateFormat {
     BlastEm,
     PicoDrive,
     Mednafen,
+    ClownMdEmu,
     Battery,
 };
 

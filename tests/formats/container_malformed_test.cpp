@@ -188,6 +188,8 @@ std::vector<BadCase> CoreStateCases()
     return {
         {"Genesis Plus GX cut inside its RAM", Cut(GenesisPlusGxState(ram), 0x8000),
          "Genesis Plus GX: state ends inside its RAM"},
+        {"ClownMDEmu cut inside its RAM", Cut(ClownMdEmuState(ram), 0x8000),
+         "ClownMDEmu: state ends inside its RAM"},
         {"BlastEm cut inside a section", Cut(blastem, blastem.size() - 100),
          "BlastEm: section 11 runs past the end"},
         {"BlastEm cut in a section header", Appended(blastem, {0, 5, 0}),

@@ -125,6 +125,8 @@ const FormatCase kFormats[] = {
     {"MD.emu, uncompressed", [](const Bytes &ram) { return MdEmuState(ram, false); },
      StateFormat::GenesisPlusGx, Compression::MdEmuPlain, false, true, 0x10,
      "MD.emu state (Genesis Plus GX)", "md-emu-genesis-plus-gx"},
+    {"ClownMDEmu", [](const Bytes &ram) { return ClownMdEmuState(ram); }, StateFormat::ClownMdEmu,
+     Compression::None, false, true, 8, "ClownMDEmu state", "clownmdemu"},
 };
 
 // Edits of one, two and three bytes in the RAM, at odd and even places, the

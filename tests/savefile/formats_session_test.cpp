@@ -99,6 +99,8 @@ const StateCase kStates[] = {
      "BOWIE"},
     {"MD.emu, uncompressed", [] { return MdEmuState(TestRam(), false); }, "game.0A.gp", kSf2,
      0x10 + kRamRoster, "BOWIE"},
+    {"ClownMDEmu", [] { return ClownMdEmuState(TestRam()); }, "game.state", kSf2, 8 + kRamRoster,
+     "BOWIE"},
     {"PicoDrive, gzip", [] { return Gzip(PicoDriveState(PicoDriveChunks(TestRam()))); },
      "game.mds.gz", kSf2, 0x76 + kRamRoster, "BOWIE"},
 };

@@ -139,6 +139,15 @@ Bytes MdEmuFile(const Bytes &state, bool compressed)
     return file;
 }
 
+Bytes ClownMdEmuState(const Bytes &ram, std::size_t rest)
+{
+    Bytes file;
+    Put(file, std::string_view("CMDEFSS\0", 8));
+    Put(file, SwapWords(ram));
+    Put(file, Filler(rest, 10));
+    return file;
+}
+
 Bytes MdEmuContent(const Bytes &file)
 {
     const std::int32_t length = static_cast<std::int32_t>(ReadLe32(std::span(file).first<4>()));

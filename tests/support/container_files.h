@@ -57,6 +57,10 @@ Bytes MdEmuFile(const Bytes &state, bool compressed);
 // The state inside an MD.emu file, inflated by zlib alone.
 Bytes MdEmuContent(const Bytes &file);
 
+// ClownMDEmu's frontend: "CMDEFSS" 0, then its state, the RAM first in
+// little-endian words.
+Bytes ClownMdEmuState(const Bytes &ram, std::size_t rest = 0x4000);
+
 // BlastEm: sections of a big-endian u16 id and u32 size; the RAM (id 10) is
 // one byte 64 and the RAM in natural order.
 struct Section
