@@ -202,6 +202,28 @@ TEST_F(FormatsTest, APaddedBatterySaveIsShownAndSetInPlace)
     EXPECT_EQ(nlohmann::json::parse(json.out)["characters"][0]["level"], 42);
 }
 
+// OpenEmu's .oesavestate folder stands for the State file in it (a real
+// state here, whatever its emulator); the rest of the folder is left alone.
+TEST_F(FormatsTest, AnOpenEmuFolderIsEditedThroughItsStateFile)
+{
+    const std::vector<std::uint8_t> state = dir.Read("blastem-sf2.state");
+    fs::create_directory(dir.Path() / "game.oesavestate");
+    dir.Write("game.oesavestate/State", state);
+    dir.Write("game.oesavestate/Info.plist", {'<', '?'});
+    const CliResult shown = Run({"show", "game.oesavestate"});
+    EXPECT_EQ(shown.exit_code, 0) << shown.err;
+    EXPECT_TRUE(shown.out.starts_with("game.oesavestate/State: Shining Force II, roster at 1F0FE\n"
+                                      "Format: BlastEm state\n"))
+        << shown.out;
+    const CliResult set = Run({"set", "game.oesavestate/", "0", "level=42"});
+    EXPECT_EQ(set.exit_code, 0) << set.err;
+    std::vector<std::uint8_t> expected = state;
+    expected[0x1F0FE + 11] = 42;
+    EXPECT_EQ(dir.Read("game.oesavestate/State"), expected);
+    EXPECT_EQ(dir.Read("game.oesavestate/Info.plist"), (std::vector<std::uint8_t>{'<', '?'}));
+    EXPECT_EQ(Run({"all", "game.oesavestate", "--dry-run"}).exit_code, 0);
+}
+
 TEST_F(FormatsTest, DamagedFilesAreOneLineAndExitOne)
 {
     std::vector<std::uint8_t> gzip = dir.Read("mednafen-sf2.mc0");
