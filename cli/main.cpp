@@ -12,6 +12,7 @@
 #include "cli/stdout_buffer.h"
 #include "core/version.h"
 #include "io/real_file_system.h"
+#include "savefile/save_image.h"
 
 #include <CLI/CLI.hpp>
 
@@ -176,6 +177,17 @@ int FinishOutput(int status, int error)
     return status == kExitOk ? kExitFileFailed : status;
 }
 
+// A folder holding a State file (OpenEmu's .oesavestate) stands for that file,
+// as it does in the editor.
+void OpenFolders(Requests &requests)
+{
+    FileSystem &disk = DiskFileSystem();
+    for (std::string *file : {&requests.show.file, &requests.find_file, &requests.set.file})
+        *file = FileToOpen(disk, *file);
+    for (std::string &file : requests.repair.files)
+        file = FileToOpen(disk, file);
+}
+
 int Run(const CLI::App &app, const Requests &requests, StderrMessenger &messenger,
         const ProgramSettings &settings)
 {
@@ -222,6 +234,7 @@ int RunProgram(int argc, char **argv)
     } catch (const CLI::ParseError &error) {
         return app.exit(error) == kExitOk ? kExitOk : kExitUsage;
     }
+    OpenFolders(requests);
     StderrMessenger messenger;
     const ProgramSettings settings = ReadProgramSettings(ProgramDirectory(argv[0]));
     return Run(app, requests, messenger, settings);

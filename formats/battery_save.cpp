@@ -1,5 +1,7 @@
 #include "formats/battery_save.h"
 
+#include "core/byte_codec.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -70,16 +72,72 @@ const GameMap &MapFor(GameMode game)
     return game == GameMode::ShiningForce ? kShiningForceMap : kShiningForce2Map;
 }
 
+// How one layout maps cartridge addresses to file offsets.
+struct LayoutRow
+{
+    BatteryLayout layout;
+    std::string_view name;
+    std::string_view magic; // the file's first bytes
+    bool packed;            // the odd addresses only, one after the other
+    std::size_t pair_swap;  // 1 when the two bytes of every pair are swapped
+    std::uint8_t filler;    // between the bytes and past a shortened end
+};
+
+constexpr std::array kLayoutRows{
+    LayoutRow{.layout = BatteryLayout::AddressImageFF,
+              .name = "address image, 0xFF between the bytes",
+              .magic = "",
+              .packed = false,
+              .pair_swap = 0,
+              .filler = 0xFF},
+    LayoutRow{.layout = BatteryLayout::AddressImageZero,
+              .name = "address image, 0 between the bytes",
+              .magic = "",
+              .packed = false,
+              .pair_swap = 0,
+              .filler = 0x00},
+    LayoutRow{.layout = BatteryLayout::SwappedAddressImageFF,
+              .name = "address image, byte pairs swapped, 0xFF between the bytes",
+              .magic = "",
+              .packed = false,
+              .pair_swap = 1,
+              .filler = 0xFF},
+    LayoutRow{.layout = BatteryLayout::SwappedAddressImageZero,
+              .name = "address image, byte pairs swapped, 0 between the bytes",
+              .magic = "",
+              .packed = false,
+              .pair_swap = 1,
+              .filler = 0x00},
+    LayoutRow{.layout = BatteryLayout::Packed,
+              .name = "packed, the odd bytes only",
+              .magic = "",
+              .packed = true,
+              .pair_swap = 0,
+              .filler = 0xFF},
+    LayoutRow{.layout = BatteryLayout::MegaSd,
+              .name = "Mega SD, BUP2 and the odd bytes",
+              .magic = "BUP2",
+              .packed = true,
+              .pair_swap = 0,
+              .filler = 0xFF},
+};
+
+const LayoutRow &RowOf(BatteryLayout layout)
+{
+    return *std::ranges::find(kLayoutRows, layout, &LayoutRow::layout);
+}
+
 std::uint8_t Filler(BatteryLayout layout)
 {
-    return layout == BatteryLayout::AddressImageZero ? 0x00 : 0xFF;
+    return RowOf(layout).filler;
 }
 
 // Only odd addresses in $200001-$203FFF are ever asked for.
 std::size_t FileIndex(BatteryLayout layout, std::uint32_t address)
 {
+    const LayoutRow &row = RowOf(layout);
     const std::size_t offset = address - kCartridgeBase;
-    return layout == BatteryLayout::Packed ? offset / 2 : offset;
+    return row.packed ? row.magic.size() + offset / 2 : offset ^ row.pair_swap;
 }
 
 // The byte at a cartridge address; a shortened file reads as its filler.
@@ -164,9 +222,11 @@ BatterySlot ReadSlotState(const GameMap &map, const SlotMap &slot,
             .checksum_ok = ReadAt(file, layout, slot.checksum_address) == SlotChecksum(bytes)};
 }
 
-bool EvenBytesAre(std::span<const std::uint8_t> file, std::uint8_t value)
+// Whether every byte from `first` on, one in `step`, is value.
+bool BytesAre(std::span<const std::uint8_t> file, std::size_t first, std::size_t step,
+              std::uint8_t value)
 {
-    for (std::size_t k = 0; k < file.size(); k += 2) {
+    for (std::size_t k = first; k < file.size(); k += step) {
         if (file[k] != value)
             return false;
     }
@@ -181,17 +241,40 @@ struct LayoutGuess
     bool certain;
 };
 
+// The packed bytes, with or without the Mega SD's magic, then any padding of
+// one byte value. The padding makes the layout certain.
+std::optional<LayoutGuess> PackedGuess(std::span<const std::uint8_t> file, BatteryLayout layout)
+{
+    const std::size_t end = RowOf(layout).magic.size() + kPackedSize;
+    if (file.size() < end || !StartsWith(file, RowOf(layout).magic))
+        return std::nullopt;
+    const bool one_padding = file.size() == end || BytesAre(file, end, 1, file[end]);
+    return LayoutGuess{layout, layout == BatteryLayout::MegaSd || one_padding};
+}
+
+// An address image, straight or swapped: the filler is 0 when every byte
+// between the data is 0, else 0xFF, certain only when they all are.
+LayoutGuess AddressImageGuess(std::span<const std::uint8_t> file, bool swapped)
+{
+    const std::size_t between = swapped ? 1 : 0;
+    if (BytesAre(file, between, 2, 0x00))
+        return {swapped ? BatteryLayout::SwappedAddressImageZero : BatteryLayout::AddressImageZero,
+                true};
+    return {swapped ? BatteryLayout::SwappedAddressImageFF : BatteryLayout::AddressImageFF,
+            BytesAre(file, between, 2, 0xFF)};
+}
+
 std::vector<LayoutGuess> LayoutGuesses(std::span<const std::uint8_t> file)
 {
     std::vector<LayoutGuess> guesses;
-    if (file.size() == kPackedSize)
-        guesses.push_back({BatteryLayout::Packed, true});
-    if (!file.empty() && file.size() <= kAddressImageSize) {
-        if (EvenBytesAre(file, 0x00))
-            guesses.push_back({BatteryLayout::AddressImageZero, true});
-        else
-            guesses.push_back({BatteryLayout::AddressImageFF, EvenBytesAre(file, 0xFF)});
+    if (file.empty() || file.size() > kMaxBatterySaveSize)
+        return guesses;
+    for (BatteryLayout packed : {BatteryLayout::Packed, BatteryLayout::MegaSd}) {
+        if (const std::optional<LayoutGuess> guess = PackedGuess(file, packed))
+            guesses.push_back(*guess);
     }
+    guesses.push_back(AddressImageGuess(file, false));
+    guesses.push_back(AddressImageGuess(file, true));
     return guesses;
 }
 
@@ -247,15 +330,7 @@ bool HoldsText(std::span<const std::uint8_t> bytes, std::string_view text, std::
 
 std::string_view BatteryLayoutName(BatteryLayout layout)
 {
-    switch (layout) {
-    case BatteryLayout::AddressImageFF:
-        return "address image, 0xFF between the bytes";
-    case BatteryLayout::AddressImageZero:
-        return "address image, 0 between the bytes";
-    case BatteryLayout::Packed:
-        return "packed, the odd bytes only";
-    }
-    return "";
+    return RowOf(layout).name;
 }
 
 std::optional<BatterySave> RecogniseBatterySave(std::span<const std::uint8_t> file)

@@ -38,16 +38,26 @@ namespace tavrel {
 // placement nor a name search lands there, and nothing written there reaches
 // the file.
 
-// How an emulator lays the battery RAM out in its file.
+// How an emulator lays the battery RAM out in its file. Any layout may be
+// followed by padding up to kMaxBatterySaveSize, which is kept as it came.
 enum class BatteryLayout {
     // file[k] holds address $200000 + k: the data on odd k, 0xFF on even k
-    // (Genesis Plus GX, RetroArch, Gens, Mednafen). Usually 16384 bytes;
-    // Genesis Plus GX leaves out the trailing 0xFF bytes.
+    // (Genesis Plus GX, RetroArch, Gens, Mednafen, MD.emu, OpenEmu). Usually
+    // 16384 bytes, 65536 in MD.emu; Genesis Plus GX and OpenEmu leave out the
+    // trailing 0xFF bytes.
     AddressImageFF,
-    // The same with 0 on even k (PicoDrive), trailing zero bytes left out.
+    // The same with 0 on even k (PicoDrive, Mega EverDrive, ClownMDEmu's
+    // libretro core), trailing zero bytes perhaps left out.
     AddressImageZero,
-    // file[k] holds address $200001 + 2k, 8192 bytes (BlastEm).
+    // An address image with the two bytes of every pair swapped, so the data
+    // sits on even k: MD.emu's "big-endian SRAM".
+    SwappedAddressImageFF,
+    SwappedAddressImageZero,
+    // file[k] holds address $200001 + 2k: 8192 bytes (BlastEm, ares), padded
+    // to 64 KiB with 0xFF or 0 by the MiSTer core.
     Packed,
+    // "BUP2", then the packed bytes, padded to 32 KiB with 0xFF (Mega SD).
+    MegaSd,
 };
 
 std::string_view BatteryLayoutName(BatteryLayout layout);
@@ -74,16 +84,19 @@ struct BatterySave
     std::optional<std::string> unwritable;
 };
 
-// The longest battery save: an address image of the 8 KiB save RAM.
-inline constexpr std::size_t kAddressImageSize = 16384;
+// The longest battery save: the 64 KiB cartridge window $200000-$20FFFF.
+inline constexpr std::size_t kMaxBatterySaveSize = 65536;
 
 // A file is a battery save of a game when its length fits a layout and that
 // game's check text stands at its place in that layout:
-// - exactly: any packed file of 8192 bytes, or an address image of at most
-//   16384 bytes; the filler is 0 when every even byte is 0, else 0xFF.
+// - exactly: a packed file of 8192 bytes or more (after "BUP2" for the Mega
+//   SD), or an address image, straight or swapped, of any length; none longer
+//   than kMaxBatterySaveSize. The filler between the bytes is 0 when all of
+//   them are 0, else 0xFF.
 // - damaged, but more than half of its characters in place: only when the
-//   layout is certain without the text (8192 bytes packed, or an address image
-//   whose even bytes all hold the same filler). Such a file is unwritable.
+//   layout is certain without the text (a packed file whose padding is one
+//   byte value throughout, a Mega SD file, or an address image whose filler
+//   bytes all hold the same value). Such a file is unwritable.
 // Anything else, save states included, is not a battery save.
 std::optional<BatterySave> RecogniseBatterySave(std::span<const std::uint8_t> file);
 

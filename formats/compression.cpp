@@ -33,6 +33,14 @@ Parsed<std::vector<std::uint8_t>> EncodeAsRzip(std::span<const std::uint8_t> ori
     return EncodeRzip(original, std::get<RzipLayout>(layout), baseline, data);
 }
 
+Parsed<std::vector<std::uint8_t>> EncodeAsMdEmu(std::span<const std::uint8_t> /*original*/,
+                                                const CompressedLayout &layout,
+                                                std::span<const std::uint8_t> /*baseline*/,
+                                                std::span<const std::uint8_t> data)
+{
+    return EncodeMdEmu(std::get<MdEmuLayout>(layout), data);
+}
+
 // Each compression once.
 constexpr std::array kCompressions{
     CompressionRow{.compression = Compression::None,
@@ -40,19 +48,41 @@ constexpr std::array kCompressions{
                    .recognise = nullptr,
                    .decode = nullptr,
                    .encode = nullptr,
-                   .only_retroarch = false},
+                   .compresses = false,
+                   .program = "",
+                   .program_key = ""},
     CompressionRow{.compression = Compression::Rzip,
                    .key = "rzip",
                    .recognise = IsRzip,
                    .decode = DecodeAs<DecodeRzip>,
                    .encode = EncodeAsRzip,
-                   .only_retroarch = true},
+                   .compresses = true,
+                   .program = "RetroArch",
+                   .program_key = "retroarch"},
     CompressionRow{.compression = Compression::Gzip,
                    .key = "gzip",
                    .recognise = IsGzip,
                    .decode = DecodeAs<DecodeGzip>,
                    .encode = EncodeAsGzip,
-                   .only_retroarch = false},
+                   .compresses = true,
+                   .program = "",
+                   .program_key = ""},
+    CompressionRow{.compression = Compression::MdEmu,
+                   .key = "zlib",
+                   .recognise = IsMdEmuZlib,
+                   .decode = DecodeAs<DecodeMdEmu>,
+                   .encode = EncodeAsMdEmu,
+                   .compresses = true,
+                   .program = "MD.emu",
+                   .program_key = "md-emu"},
+    CompressionRow{.compression = Compression::MdEmuPlain,
+                   .key = "none",
+                   .recognise = IsMdEmuPlain,
+                   .decode = DecodeAs<DecodeMdEmu>,
+                   .encode = EncodeAsMdEmu,
+                   .compresses = false,
+                   .program = "MD.emu",
+                   .program_key = "md-emu"},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "formats/container.h"
 #include "formats/gzip_file.h"
+#include "formats/md_emu_file.h"
 #include "formats/parsed.h"
 #include "formats/rzip.h"
 
@@ -15,7 +16,7 @@
 namespace tavrel {
 
 // What writing a compressed file back needs besides its bytes and data.
-using CompressedLayout = std::variant<std::monostate, GzipLayout, RzipLayout>;
+using CompressedLayout = std::variant<std::monostate, GzipLayout, RzipLayout, MdEmuLayout>;
 
 struct Decompressed
 {
@@ -38,7 +39,11 @@ struct CompressionRow
                                                 const CompressedLayout &layout,
                                                 std::span<const std::uint8_t> baseline,
                                                 std::span<const std::uint8_t> data);
-    bool only_retroarch; // no other program writes it
+    bool compresses; // false for a wrapper that keeps the data as it is
+    // The one program that writes it ("RetroArch"), and its key; empty when
+    // several do.
+    std::string_view program;
+    std::string_view program_key;
 };
 
 const CompressionRow &RowOf(Compression compression);

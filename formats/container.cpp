@@ -86,10 +86,22 @@ Parsed<std::vector<std::uint8_t>> Recompress(const StoredFile &stored,
     return file;
 }
 
-// RetroArch wrote it: a RASTATE, or an rzip, which only RetroArch writes.
-bool FromRetroArch(const Container &container)
+// The one program that writes the file's wrapper, when it tells: RetroArch
+// for a RASTATE or an rzip, MD.emu for its length-prefixed file.
+struct Writer
 {
-    return container.retroarch || RowOf(container.compression).only_retroarch;
+    std::string_view name;
+    std::string_view key;
+};
+
+std::optional<Writer> WriterOf(const Container &container)
+{
+    if (container.retroarch)
+        return Writer{"RetroArch", "retroarch"};
+    const CompressionRow &row = RowOf(container.compression);
+    if (row.program.empty())
+        return std::nullopt;
+    return Writer{row.program, row.program_key};
 }
 
 } // namespace
@@ -183,7 +195,8 @@ Parsed<Container> RecogniseFile(std::span<const std::uint8_t> file)
 bool IsOwnImage(std::span<const std::uint8_t> head, std::uint64_t length)
 {
     constexpr std::size_t kLongestMagic = 16;
-    if (head.size() < kLongestMagic || head.size() > length || length <= kAddressImageSize)
+    if (head.size() < kLongestMagic || head.size() > length || length <= kMaxBatterySaveSize ||
+        MayBeMdEmu(head, length))
         return false;
     const Parsed<Container> container = RecogniseFile(head);
     if (!container || container->compression != Compression::None || container->retroarch ||
@@ -205,18 +218,18 @@ std::optional<GameMode> GameOf(const Container &container)
 
 std::string DescribeFormat(const Container &container)
 {
-    const bool compressed = container.compression != Compression::None;
+    const bool compressed = RowOf(container.compression).compresses;
     if (container.battery) {
         const std::string text = std::string(GameName(container.battery->game)) +
                                  " battery save (" +
                                  std::string(BatteryLayoutName(container.battery->layout));
         return text + (compressed ? ", compressed)" : ")");
     }
-    if (FromRetroArch(container)) {
+    if (const std::optional<Writer> writer = WriterOf(container)) {
         const std::string core = container.format == StateFormat::Unknown
                                      ? "unknown core"
                                      : std::string(RowOf(container.format).name);
-        return "RetroArch state (" + core + (compressed ? ", compressed)" : ")");
+        return std::string(writer->name) + " state (" + core + (compressed ? ", compressed)" : ")");
     }
     std::string text = container.format == StateFormat::Unknown
                            ? "unknown format"
@@ -227,7 +240,8 @@ std::string DescribeFormat(const Container &container)
 std::string FormatKey(const Container &container)
 {
     const std::string core(RowOf(container.format).key);
-    return FromRetroArch(container) ? "retroarch-" + core : core;
+    const std::optional<Writer> writer = WriterOf(container);
+    return writer ? std::string(writer->key) + "-" + core : core;
 }
 
 std::string_view CompressionKey(Compression compression)

@@ -35,7 +35,9 @@ namespace tavrel {
 // the one exception: its image is its slots one after the other, in the
 // game's RAM layout (battery_save.h), and writing it back puts them in place.
 
-enum class Compression { None, Gzip, Rzip };
+// MdEmu and MdEmuPlain are MD.emu's length-prefixed file around a state,
+// zlib-compressed or not.
+enum class Compression { None, Gzip, Rzip, MdEmu, MdEmuPlain };
 enum class StateFormat {
     Unknown,
     Gens,
@@ -44,6 +46,7 @@ enum class StateFormat {
     BlastEm,
     PicoDrive,
     Mednafen,
+    ClownMdEmu,
     Battery,
 };
 
@@ -136,12 +139,12 @@ private:
 std::optional<GameMode> GameOf(const Container &container);
 
 // "Gens state", "Mednafen state (compressed)", "RetroArch state (Genesis Plus
-// GX, compressed)", "unknown format", ...
+// GX, compressed)", "MD.emu state (Genesis Plus GX)", "unknown format", ...
 std::string DescribeFormat(const Container &container);
 // A short stable key: "gens", "mednafen", "retroarch-genesis-plus-gx",
-// "retroarch-unknown", "unknown", ...
+// "retroarch-unknown", "md-emu-genesis-plus-gx", "unknown", ...
 std::string FormatKey(const Container &container);
-// "none", "gzip", "rzip".
+// "none", "gzip", "rzip", "zlib".
 std::string_view CompressionKey(Compression compression);
 
 // Where the game keeps its roster when the format tells: RAM + 0xE800 in

@@ -51,7 +51,8 @@ RamPlace RamIfPresent(const StateFormatRow &row, std::span<const std::uint8_t> s
     return RamAt(state, *row.ram);
 }
 
-// Genesis Plus GX: "GENPLUS-GX 1.7.x" (16 bytes), then the RAM.
+// Genesis Plus GX: "GENPLUS-GX 1.7.x" (16 bytes), then the RAM; ClownMDEmu:
+// its magic, then the RAM.
 RamPlace RamRequired(const StateFormatRow &row, std::span<const std::uint8_t> state)
 {
     if (const std::optional<std::size_t> ram = RamAt(state, *row.ram))
@@ -269,6 +270,17 @@ constexpr std::array kStateFormats{
                    .key = "mednafen",
                    .ram = std::nullopt,
                    .word_swapped = false},
+    // The frontend writes "CMDEFSS" and a zero, then its state struct as it
+    // lies in memory, whose first member is the 68000's RAM in host-endian
+    // 16-bit words: word-swapped on the little-endian hosts it runs on.
+    StateFormatRow{.format = StateFormat::ClownMdEmu,
+                   .magic = {"CMDEFSS\0", 8},
+                   .parse = RamRequired,
+                   .without_magic = nullptr,
+                   .name = "ClownMDEmu",
+                   .key = "clownmdemu",
+                   .ram = 8,
+                   .word_swapped = true},
     StateFormatRow{.format = StateFormat::Battery,
                    .magic = "",
                    .parse = nullptr,

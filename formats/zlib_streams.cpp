@@ -102,6 +102,35 @@ Parsed<void> InflateZlib(std::span<const std::uint8_t> in, std::size_t size,
     return {};
 }
 
+Parsed<std::vector<std::uint8_t>> InflateZlibUpTo(std::span<const std::uint8_t> in,
+                                                  std::size_t limit)
+{
+    if (in.size() > kMaxZlibLength)
+        return Problem{"stream too large"};
+    // One byte past the limit tells a stream that ends at it from a longer one.
+    const std::size_t ceiling = std::min(limit, kMaxZlibLength - 1) + 1;
+    const std::size_t plausible =
+        in.size() <= ceiling / kMaxDeflateRatio ? in.size() * kMaxDeflateRatio : ceiling;
+    std::vector<std::uint8_t> out;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return Problem{"out of memory"};
+    stream.next_in = Input(in);
+    stream.avail_in = static_cast<uInt>(in.size());
+    std::string problem;
+    const Ended ended = InflateGrowing(stream, out, 0, std::min({plausible, ceiling, kFirstRoom}),
+                                       ceiling, "zlib stream", problem);
+    if (ended == Ended::full || (ended == Ended::stream_end && stream.total_out > limit))
+        problem = "data is over the " + std::to_string(limit >> 20) + " MiB limit";
+    else if (ended == Ended::stream_end && stream.avail_in != 0)
+        problem = std::to_string(stream.avail_in) + " bytes after the end of the zlib stream";
+    out.resize(stream.total_out);
+    inflateEnd(&stream);
+    if (!problem.empty())
+        return Problem{std::move(problem)};
+    return out;
+}
+
 Parsed<GzipMember> InflateGzip(std::span<const std::uint8_t> in, std::size_t limit)
 {
     if (in.size() > kMaxZlibLength)

@@ -26,6 +26,11 @@ enum class DeflateFormat {
 [[nodiscard]] Parsed<void> InflateZlib(std::span<const std::uint8_t> in, std::size_t size,
                                        std::vector<std::uint8_t> &out);
 
+// Inflates in, one complete zlib stream of at most limit bytes that ends
+// where in ends. Memory follows the data, never a size the file claims.
+[[nodiscard]] Parsed<std::vector<std::uint8_t>> InflateZlibUpTo(std::span<const std::uint8_t> in,
+                                                                std::size_t limit);
+
 struct GzipMember
 {
     std::vector<std::uint8_t> data;

@@ -121,6 +121,7 @@ void OpenSnapSave(FileCommandContext &context, std::optional<std::string> path)
         path =
             ChooseFile(context.dialogs, context.host, kAnyExtension, "*.*", FileDialogKind::Open);
     if (path) {
+        path = FileToOpen(context.files, *path);
         Session &session = context.session;
         if (LoadImage(session.image, context.messenger, *path).ok()) {
             session.journal = EditJournal();

@@ -15,6 +15,15 @@
 
 namespace tavrel {
 
+std::string FileToOpen(FileSystem &files, const std::string &path)
+{
+    std::string_view folder = path;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.remove_suffix(1);
+    std::string state = std::string(folder) + "/State";
+    return files.StampAt(state) ? state : path;
+}
+
 std::string Quoted(const std::string &path)
 {
     std::string text = "'";

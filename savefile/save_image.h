@@ -39,6 +39,12 @@ struct SaveImage
 // the bytes are taken as they are, of no known container.
 SaveImage LoadedImage(std::vector<std::uint8_t> bytes, std::string path = {});
 
+// The file that opening path edits: path itself, or, for a folder holding a
+// file named State (OpenEmu's X.oesavestate, whose State is a Genesis Plus
+// GX state beside its Info.plist and ScreenShot), that State file. The rest
+// of the folder is never read or written.
+std::string FileToOpen(FileSystem &files, const std::string &path);
+
 // Reads the whole file at path into image and decodes it. The file must exist
 // and be writable. On failure (a damaged container, or a file too large for
 // the memory there is, among them) the user is told "Error Opening '<path>'"

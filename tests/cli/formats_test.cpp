@@ -168,6 +168,62 @@ TEST_F(FormatsTest, ARosterOneRecordOffIsNotWritten)
                         "is not the hero's (SDMN or HERO) (--force writes anyway)\n");
 }
 
+// The MiSTer core's .sav: BlastEm's packed battery RAM padded to 64 KiB.
+// set changes the slot's bytes and its checksum, nothing else.
+TEST_F(FormatsTest, APaddedBatterySaveIsShownAndSetInPlace)
+{
+    std::vector<std::uint8_t> before = dir.Read("blastem-sf2.sram");
+    before.resize(65536, 0xFF);
+    dir.Write("game.sav", before);
+    const CliResult shown = Run({"show", "game.sav"});
+    EXPECT_EQ(shown.exit_code, 0) << shown.err;
+    EXPECT_TRUE(shown.out.starts_with("game.sav: Shining Force II, roster at 0\n"
+                                      "Format: Shining Force II battery save (packed, the odd "
+                                      "bytes only)\nSlots: 1 (shown), 2\n"))
+        << shown.out;
+
+    const CliResult set = Run({"set", "game.sav", "0", "level=42"});
+    EXPECT_EQ(set.exit_code, 0) << set.err;
+    const std::vector<std::uint8_t> after = dir.Read("game.sav");
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<std::size_t> changed;
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        if (after[k] != before[k])
+            changed.push_back(k);
+    }
+    constexpr std::size_t kSlot1 = 0x58, kSlot1Checksum = 0x101B, kLevel = 11;
+    EXPECT_EQ(changed, (std::vector<std::size_t>{kSlot1 + kLevel, kSlot1Checksum}));
+    EXPECT_EQ(after[kSlot1 + kLevel], 42);
+    std::uint8_t sum = 0;
+    for (std::size_t i = 0; i < 4016; ++i)
+        sum = static_cast<std::uint8_t>(sum + after[kSlot1 + i]);
+    EXPECT_EQ(after[kSlot1Checksum], sum);
+    const CliResult json = Run({"show", "game.sav", "--json"});
+    EXPECT_EQ(nlohmann::json::parse(json.out)["characters"][0]["level"], 42);
+}
+
+// OpenEmu's .oesavestate folder stands for the State file in it (a real
+// state here, whatever its emulator); the rest of the folder is left alone.
+TEST_F(FormatsTest, AnOpenEmuFolderIsEditedThroughItsStateFile)
+{
+    const std::vector<std::uint8_t> state = dir.Read("blastem-sf2.state");
+    fs::create_directory(dir.Path() / "game.oesavestate");
+    dir.Write("game.oesavestate/State", state);
+    dir.Write("game.oesavestate/Info.plist", {'<', '?'});
+    const CliResult shown = Run({"show", "game.oesavestate"});
+    EXPECT_EQ(shown.exit_code, 0) << shown.err;
+    EXPECT_TRUE(shown.out.starts_with("game.oesavestate/State: Shining Force II, roster at 1F0FE\n"
+                                      "Format: BlastEm state\n"))
+        << shown.out;
+    const CliResult set = Run({"set", "game.oesavestate/", "0", "level=42"});
+    EXPECT_EQ(set.exit_code, 0) << set.err;
+    std::vector<std::uint8_t> expected = state;
+    expected[0x1F0FE + 11] = 42;
+    EXPECT_EQ(dir.Read("game.oesavestate/State"), expected);
+    EXPECT_EQ(dir.Read("game.oesavestate/Info.plist"), (std::vector<std::uint8_t>{'<', '?'}));
+    EXPECT_EQ(Run({"all", "game.oesavestate", "--dry-run"}).exit_code, 0);
+}
+
 TEST_F(FormatsTest, DamagedFilesAreOneLineAndExitOne)
 {
     std::vector<std::uint8_t> gzip = dir.Read("mednafen-sf2.mc0");

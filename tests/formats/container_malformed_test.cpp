@@ -121,6 +121,29 @@ std::vector<BadCase> GzipCases()
     };
 }
 
+// An MD.emu file with its length field set again after a change.
+Bytes WithMdEmuLength(Bytes file, bool compressed = true)
+{
+    const auto rest = static_cast<std::int32_t>(file.size() - 4);
+    return Changed(std::move(file), 0, static_cast<std::uint32_t>(compressed ? rest : -rest), 4);
+}
+
+std::vector<BadCase> MdEmuCases()
+{
+    const Bytes file = MdEmuState(TestRam());
+    const Bytes plain = MdEmuState(TestRam(), false);
+    return {
+        {"bad Adler-32", Flipped(file, file.size() - 1),
+         "MD.emu: bad zlib stream (incorrect data check)"},
+        {"stream cut short", WithMdEmuLength(Cut(file, file.size() - 100)),
+         "MD.emu: zlib stream is cut short"},
+        {"bytes after the stream", WithMdEmuLength(Appended(file, {1, 2, 3})),
+         "MD.emu: 3 bytes after the end of the zlib stream"},
+        {"state cut inside its RAM", WithMdEmuLength(Cut(plain, 0x8000), false),
+         "Genesis Plus GX: state ends inside its RAM"},
+    };
+}
+
 std::vector<BadCase> RastateCases()
 {
     const Bytes core = GenesisPlusGxState(TestRam());
@@ -165,6 +188,8 @@ std::vector<BadCase> CoreStateCases()
     return {
         {"Genesis Plus GX cut inside its RAM", Cut(GenesisPlusGxState(ram), 0x8000),
          "Genesis Plus GX: state ends inside its RAM"},
+        {"ClownMDEmu cut inside its RAM", Cut(ClownMdEmuState(ram), 0x8000),
+         "ClownMDEmu: state ends inside its RAM"},
         {"BlastEm cut inside a section", Cut(blastem, blastem.size() - 100),
          "BlastEm: section 11 runs past the end"},
         {"BlastEm cut in a section header", Appended(blastem, {0, 5, 0}),
@@ -234,6 +259,11 @@ TEST(ContainerMalformed, DamagedGzipFiles)
     ExpectProblems(GzipCases());
 }
 
+TEST(ContainerMalformed, DamagedMdEmuFiles)
+{
+    ExpectProblems(MdEmuCases());
+}
+
 TEST(ContainerMalformed, DamagedRastateFiles)
 {
     ExpectProblems(RastateCases());
@@ -265,6 +295,7 @@ TEST(ContainerMalformed, EveryCutIsCaught)
          Rastate({{"RPLY", Filler(20, 53)}, {"MEM ", BlastEmState(BlastEmSections(ram))}}), kNever},
         {"PicoDrive", PicoDriveState(PicoDriveChunks(ram)), kNever},
         {"BlastEm", BlastEmState(BlastEmSections(ram)), kNever},
+        {"MD.emu", MdEmuState(ram), kNever}, // its length then names no longer the rest
     };
     for (const Whole &whole : files) {
         std::vector<std::size_t> cuts;

@@ -1,5 +1,6 @@
 #include "formats/container.h"
 
+#include "core/byte_codec.h"
 #include "tests/support/container_files.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,14 @@ const FormatCase kFormats[] = {
      },
      StateFormat::Mednafen, Compression::Gzip, false, false, std::nullopt,
      "Mednafen state (compressed)", "mednafen"},
+    {"MD.emu", [](const Bytes &ram) { return MdEmuState(ram); }, StateFormat::GenesisPlusGx,
+     Compression::MdEmu, false, true, 0x10, "MD.emu state (Genesis Plus GX, compressed)",
+     "md-emu-genesis-plus-gx"},
+    {"MD.emu, uncompressed", [](const Bytes &ram) { return MdEmuState(ram, false); },
+     StateFormat::GenesisPlusGx, Compression::MdEmuPlain, false, true, 0x10,
+     "MD.emu state (Genesis Plus GX)", "md-emu-genesis-plus-gx"},
+    {"ClownMDEmu", [](const Bytes &ram) { return ClownMdEmuState(ram); }, StateFormat::ClownMdEmu,
+     Compression::None, false, true, 8, "ClownMDEmu state", "clownmdemu"},
 };
 
 // Edits of one, two and three bytes in the RAM, at odd and even places, the
@@ -337,6 +346,25 @@ TEST(Container, RewrittenGzipKeepsTheOriginalHeader)
     Bytes expected = state;
     expected[0x76 + ((kEdits[0].offset) ^ 1)] ^= 0x5A; // the file keeps the RAM word-swapped
     EXPECT_EQ(Gunzip(saved), expected);
+}
+
+// An edit is written as MD.emu writes a state: one level-9 zlib stream (or the
+// state as it is) after its new length; zlib alone reads it back.
+TEST(Container, MdEmuWritesItsLengthAndTheStateWordSwapped)
+{
+    for (const bool compressed : {true, false}) {
+        SCOPED_TRACE(compressed ? "compressed" : "uncompressed");
+        const Bytes original = MdEmuState(TestRam(), compressed);
+        const DecodedFile file = Decoded(original);
+        const Bytes edited = Edited(file.image, *file.container.ram, kEdits[2]);
+        const Bytes saved = Encoded(file.container, edited);
+        const auto length = static_cast<std::int32_t>(ReadLe32(std::span(saved).first<4>()));
+        EXPECT_EQ(static_cast<std::size_t>(compressed ? length : -length), saved.size() - 4);
+        Bytes expected = MdEmuContent(original);
+        for (std::size_t i = 0; i < kEdits[2].size; ++i)
+            expected[0x10 + ((kEdits[2].offset + i) ^ 1)] ^= 0x5A;
+        EXPECT_EQ(MdEmuContent(saved), expected);
+    }
 }
 
 TEST(Container, UnknownFileIsItsOwnBuffer)

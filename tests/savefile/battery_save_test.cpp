@@ -6,6 +6,7 @@
 #include "savefile/roster.h"
 #include "savefile/save_image.h"
 #include "tests/savefile/session_fixture.h"
+#include "tests/support/container_files.h"
 #include "tools/demo_state.h"
 
 #include <gtest/gtest.h>
@@ -159,46 +160,86 @@ BatteryRam TwoSlots(GameMode game, std::uint8_t filler)
     return MakeRam(game, filler, {1, 2}, FlagsFor(game, {1, 2}));
 }
 
+// One way an emulator stores the battery RAM: its layout, the file's length
+// (before trimming) and what pads it.
 struct FileLayout
 {
     std::string_view name;
     BatteryLayout layout;
     bool trimmed;
+    std::size_t size;
+    std::uint8_t padding = 0xFF; // a packed file's, after the battery RAM
 
-    std::uint8_t Filler() const { return layout == BatteryLayout::AddressImageZero ? 0 : 0xFF; }
+    std::uint8_t Filler() const
+    {
+        return layout == BatteryLayout::AddressImageZero ||
+                       layout == BatteryLayout::SwappedAddressImageZero
+                   ? 0
+                   : 0xFF;
+    }
+    bool Swapped() const
+    {
+        return layout == BatteryLayout::SwappedAddressImageFF ||
+               layout == BatteryLayout::SwappedAddressImageZero;
+    }
+    bool Packed() const
+    {
+        return layout == BatteryLayout::Packed || layout == BatteryLayout::MegaSd;
+    }
 };
 
-constexpr std::array kFileLayouts{
-    FileLayout{"address image, 0xFF", BatteryLayout::AddressImageFF, false},
-    FileLayout{"address image, 0xFF, trimmed", BatteryLayout::AddressImageFF, true},
-    FileLayout{"address image, 0", BatteryLayout::AddressImageZero, false},
-    FileLayout{"address image, 0, trimmed", BatteryLayout::AddressImageZero, true},
-    FileLayout{"packed", BatteryLayout::Packed, false},
+const std::array kFileLayouts{
+    FileLayout{"address image, 0xFF", BatteryLayout::AddressImageFF, false, 16384},
+    FileLayout{"address image, 0xFF, trimmed (Genesis Plus GX, OpenEmu)",
+               BatteryLayout::AddressImageFF, true, 16384},
+    FileLayout{"address image, 0", BatteryLayout::AddressImageZero, false, 16384},
+    FileLayout{"address image, 0, trimmed", BatteryLayout::AddressImageZero, true, 16384},
+    FileLayout{"packed", BatteryLayout::Packed, false, 8192},
+    FileLayout{"packed, 0xFF to 64 KiB (MiSTer)", BatteryLayout::Packed, false, 65536},
+    FileLayout{"packed, 0 to 64 KiB (MiSTer)", BatteryLayout::Packed, false, 65536, 0x00},
+    FileLayout{"BUP2, packed, 0xFF to 32 KiB (Mega SD)", BatteryLayout::MegaSd, false, 32768},
+    FileLayout{"address image, 0, 40000 bytes (Mega EverDrive)", BatteryLayout::AddressImageZero,
+               false, 40000},
+    FileLayout{"address image, 0xFF, 64 KiB (MD.emu)", BatteryLayout::AddressImageFF, false, 65536},
+    FileLayout{"address image, 0, 64 KiB (ClownMDEmu core)", BatteryLayout::AddressImageZero, false,
+               65536},
+    FileLayout{"swapped address image, 0xFF, 64 KiB (MD.emu, big-endian SRAM)",
+               BatteryLayout::SwappedAddressImageFF, false, 65536},
+    FileLayout{"swapped address image, 0, trimmed", BatteryLayout::SwappedAddressImageZero, true,
+               16384},
 };
 
 std::vector<std::uint8_t> ToFile(const BatteryRam &ram, const FileLayout &layout)
 {
-    if (layout.layout == BatteryLayout::Packed)
-        return ram.bytes;
-    std::vector<std::uint8_t> file(16384, layout.Filler());
-    for (std::size_t b = 0; b < ram.bytes.size(); ++b)
-        file[2 * b + 1] = ram.bytes[b];
-    while (layout.trimmed && !file.empty() && file.back() == layout.Filler())
-        file.pop_back();
-    return file;
+    if (layout.layout == BatteryLayout::MegaSd)
+        return test_files::MegaSd(ram.bytes);
+    if (layout.Packed())
+        return test_files::Padded(ram.bytes, layout.size, layout.padding);
+    const std::vector<std::uint8_t> file =
+        test_files::AddressImage(ram.bytes, layout.Filler(), layout.size, layout.Swapped());
+    return layout.trimmed ? test_files::Trimmed(file, layout.Filler()) : file;
 }
 
-// Also checks that the file is still in the layout: filler between the bytes.
+// Also checks that the file is still in the layout: filler between the bytes
+// and the padding as it was.
 BatteryRam FromFile(std::span<const std::uint8_t> file, const FileLayout &layout)
 {
-    if (layout.layout == BatteryLayout::Packed)
-        return {std::vector<std::uint8_t>(file.begin(), file.end())};
+    if (layout.Packed()) {
+        const std::size_t start = layout.layout == BatteryLayout::MegaSd ? 4 : 0;
+        EXPECT_EQ(file.size(), layout.size);
+        for (std::size_t k = start + 8192; k < file.size(); ++k)
+            EXPECT_EQ(file[k], layout.padding) << "padding byte " << k;
+        return {
+            std::vector<std::uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(start),
+                                      file.begin() + static_cast<std::ptrdiff_t>(start + 8192))};
+    }
     BatteryRam ram{std::vector<std::uint8_t>(8192, layout.Filler())};
+    const std::size_t odd = layout.Swapped() ? 0 : 1;
     for (std::size_t k = 0; k < file.size(); ++k) {
-        if (k % 2 == 1)
+        if (k % 2 == odd && k / 2 < ram.bytes.size())
             ram.bytes[k / 2] = file[k];
         else
-            EXPECT_EQ(file[k], layout.Filler()) << "even byte " << k;
+            EXPECT_EQ(file[k], layout.Filler()) << "filler byte " << k;
     }
     return ram;
 }
@@ -502,22 +543,26 @@ TEST(BatterySaveTest, EvenBytesOtherThanFillerNeedAnExactText)
     EXPECT_FALSE(RecogniseBatterySave(file));
 }
 
-// Battery RAM kept where no known layout puts it (a MiSTer core's 64 KiB
-// file, a copy inside a save state of no known format) opens as raw bytes,
-// but an edit there would leave a slot checksum stale: such files are never
-// written, and the refusal says why.
+// Battery RAM kept where no known layout puts it (a copy inside a save state
+// of no known format, say) opens as raw bytes, but an edit there would leave
+// a slot checksum stale: such files are never written, and the refusal says
+// why.
 TEST(BatterySaveTest, BatteryRamInAnUnknownLayoutIsNeverWritten)
 {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
     for (GameMode game : {kSf2, kSf}) {
-        std::vector<std::uint8_t> mister = ToFile(TwoSlots(game, 0xFF), kFileLayouts[4]);
-        mister.resize(65536, 0xFF);
-        files.emplace_back(RowName(game, kFileLayouts[4]) + ", padded to 64 KiB", mister);
-        std::vector<std::uint8_t> copy(0x1235, 0x5A);
-        const std::vector<std::uint8_t> image = ToFile(TwoSlots(game, 0), kFileLayouts[2]);
-        copy.insert(copy.end(), image.begin(), image.end());
-        copy.resize(copy.size() + 0x3000, 0xA5);
-        files.emplace_back(RowName(game, kFileLayouts[2]) + ", inside other bytes", copy);
+        for (const std::size_t at : {0x1235, 0x1236}) {
+            std::vector<std::uint8_t> copy(at, 0x5A);
+            const std::vector<std::uint8_t> image = ToFile(TwoSlots(game, 0), kFileLayouts[2]);
+            copy.insert(copy.end(), image.begin(), image.end());
+            copy.resize(copy.size() + 0x3000, 0xA5);
+            files.emplace_back(RowName(game, kFileLayouts[2]) + " after " + std::to_string(at) +
+                                   " other bytes",
+                               copy);
+        }
+        std::vector<std::uint8_t> long_packed = ToFile(TwoSlots(game, 0xFF), kFileLayouts[4]);
+        long_packed.resize(65537, 0xFF);
+        files.emplace_back(RowName(game, kFileLayouts[4]) + ", padded past 64 KiB", long_packed);
     }
     for (const auto &[name, file] : files) {
         SCOPED_TRACE(name);
@@ -530,10 +575,29 @@ TEST(BatterySaveTest, BatteryRamInAnUnknownLayoutIsNeverWritten)
                   std::string::npos);
     }
     std::vector<std::uint8_t> near_miss = files[0].second;
-    near_miss[0x2011 / 2 + 3] = '?';
+    near_miss[0x1235 + 0x2011 + 2 * 3] = '?';
     const Parsed<DecodedFile> decoded = DecodeFile(near_miss);
     ASSERT_TRUE(decoded);
     EXPECT_TRUE(EncodeFile(decoded->container, decoded->image));
+}
+
+// A 64 KiB file used to be refused as battery RAM of no known layout; the
+// MiSTer core's, MD.emu's and ClownMDEmu's now open as battery saves and an
+// unedited one goes back byte for byte.
+TEST(BatterySaveTest, SixtyFourKiBFilesOpenAndWriteBackUnchanged)
+{
+    for (const FileLayout &layout : kFileLayouts) {
+        if (layout.size != 65536)
+            continue;
+        SCOPED_TRACE(layout.name);
+        const std::vector<std::uint8_t> file = ToFile(TwoSlots(kSf2, 0xFF), layout);
+        const Parsed<DecodedFile> decoded = DecodeFile(file);
+        ASSERT_TRUE(decoded && decoded->container.battery);
+        EXPECT_EQ(decoded->container.battery->layout, layout.layout);
+        const Parsed<EncodedFile> encoded = EncodeFile(decoded->container, decoded->image);
+        ASSERT_TRUE(encoded);
+        EXPECT_TRUE(std::ranges::equal(encoded->Bytes(), file));
+    }
 }
 
 TEST(BatterySaveTest, OtherFilesAreNotBatterySaves)
@@ -549,7 +613,7 @@ TEST(BatterySaveTest, OtherFilesAreNotBatterySaves)
     for (std::uint32_t i = 0; i < 9; ++i)
         half_text.At(0x202011 + 2 * i) = '?';
     std::vector<std::uint8_t> too_long = ToFile(TwoSlots(kSf, 0xFF), kFileLayouts[0]);
-    too_long.resize(32768, 0xFF);
+    too_long.resize(65538, 0xFF);
 
     const std::vector<std::pair<std::string_view, std::vector<std::uint8_t>>> files{
         {"Shining Force II state", demo::MakeState(kSf2)},

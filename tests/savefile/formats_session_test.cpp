@@ -95,6 +95,12 @@ const StateCase kStates[] = {
     {"RetroArch, Genesis Plus GX, rzip",
      [] { return Rzip(Rastate(GenesisPlusGxState(TestRam()))); }, "game.state1", kSf2,
      0x20 + kRamRoster, "BOWIE"},
+    {"MD.emu", [] { return MdEmuState(TestRam()); }, "game.00.gp", kSf2, 0x10 + kRamRoster,
+     "BOWIE"},
+    {"MD.emu, uncompressed", [] { return MdEmuState(TestRam(), false); }, "game.0A.gp", kSf2,
+     0x10 + kRamRoster, "BOWIE"},
+    {"ClownMDEmu", [] { return ClownMdEmuState(TestRam()); }, "game.state", kSf2, 8 + kRamRoster,
+     "BOWIE"},
     {"PicoDrive, gzip", [] { return Gzip(PicoDriveState(PicoDriveChunks(TestRam()))); },
      "game.mds.gz", kSf2, 0x76 + kRamRoster, "BOWIE"},
 };
@@ -176,7 +182,20 @@ Bytes AsItIs(const Bytes &file)
     return file;
 }
 
-// The real battery files, and one in RetroArch's rzip.
+// The battery RAM of a real file in another emulator's layout.
+Bytes SramSf2()
+{
+    return RealFile("blastem-sf2.sram");
+}
+
+Bytes SramSf()
+{
+    return OddBytes(RealFile("mednafen-sf1.sav"));
+}
+
+// The real battery files, one in RetroArch's rzip, and the battery RAM they
+// hold laid out as the emulators and flash carts no Debian package holds
+// store it.
 const BatteryCase kBatteries[] = {
     {"BlastEm, packed, Shining Force II", [] { return RealFile("blastem-sf2.sram"); }, kSf2,
      AsItIs},
@@ -187,6 +206,16 @@ const BatteryCase kBatteries[] = {
      AsItIs},
     {"RetroArch, rzip, Shining Force", [] { return Rzip(RealFile("mednafen-sf1.sav"), 4096); }, kSf,
      Unrzip},
+    {"MiSTer, packed, 0xFF to 64 KiB", [] { return Padded(SramSf2(), 65536, 0xFF); }, kSf2, AsItIs},
+    {"MiSTer, packed, 0 to 64 KiB", [] { return Padded(SramSf(), 65536, 0x00); }, kSf, AsItIs},
+    {"Mega SD, BUP2", [] { return MegaSd(SramSf()); }, kSf, AsItIs},
+    {"Mega EverDrive, 0 between", [] { return AddressImage(SramSf2(), 0x00, 0x5000); }, kSf2,
+     AsItIs},
+    {"MD.emu, 64 KiB", [] { return AddressImage(SramSf(), 0xFF, 65536); }, kSf, AsItIs},
+    {"MD.emu, big-endian SRAM",
+     [] { return AddressImage(SramSf2(), 0xFF, 65536, /*swapped=*/true); }, kSf2, AsItIs},
+    {"ClownMDEmu core, 64 KiB", [] { return AddressImage(SramSf(), 0x00, 65536); }, kSf, AsItIs},
+    {"OpenEmu, trimmed", [] { return Trimmed(AddressImage(SramSf2(), 0xFF), 0xFF); }, kSf2, AsItIs},
 };
 
 TEST(FormatsSession, ABatterySaveOpensInItsGameAndEditsReachOnlyTheLoadedSlot)

@@ -77,6 +77,89 @@ Bytes GenesisPlusGxState(const Bytes &ram, std::size_t rest)
     return file;
 }
 
+Bytes OddBytes(const Bytes &address_image)
+{
+    Bytes ram(kBatteryRamBytes, 0xFF);
+    for (std::size_t b = 0; b < ram.size() && 2 * b + 1 < address_image.size(); ++b)
+        ram[b] = address_image[2 * b + 1];
+    return ram;
+}
+
+Bytes AddressImage(const Bytes &battery_ram, std::uint8_t filler, std::size_t size, bool swapped)
+{
+    Bytes file(size, filler);
+    const std::size_t odd = swapped ? 0 : 1;
+    for (std::size_t b = 0; b < battery_ram.size() && 2 * b + 1 < size; ++b)
+        file[2 * b + odd] = battery_ram[b];
+    return file;
+}
+
+Bytes Trimmed(Bytes file, std::uint8_t filler)
+{
+    while (!file.empty() && file.back() == filler)
+        file.pop_back();
+    return file;
+}
+
+Bytes Padded(Bytes file, std::size_t size, std::uint8_t padding)
+{
+    file.resize(size, padding);
+    return file;
+}
+
+Bytes MegaSd(const Bytes &battery_ram)
+{
+    Bytes file;
+    Put(file, "BUP2");
+    Put(file, battery_ram);
+    return Padded(std::move(file), 32768, 0xFF);
+}
+
+Bytes MdEmuState(const Bytes &ram, bool compressed)
+{
+    Bytes state;
+    Put(state, "GENPLUS-GX 1.5.3");
+    Put(state, SwapWords(ram));
+    Put(state, Filler(0x3000, 9));
+    return MdEmuFile(state, compressed);
+}
+
+Bytes MdEmuFile(const Bytes &state, bool compressed)
+{
+    uLongf packed_size = compressBound(state.size());
+    Bytes packed(packed_size);
+    compress2(packed.data(), &packed_size, state.data(), state.size(), 9);
+    packed.resize(packed_size);
+    const Bytes &rest = compressed ? packed : state;
+    const auto length = static_cast<std::int32_t>(rest.size());
+    Bytes file(4 + rest.size());
+    WriteLe32(std::span(file).first<4>(),
+              static_cast<std::uint32_t>(compressed ? length : -length));
+    std::ranges::copy(rest, file.begin() + 4);
+    return file;
+}
+
+Bytes ClownMdEmuState(const Bytes &ram, std::size_t rest)
+{
+    Bytes file;
+    Put(file, std::string_view("CMDEFSS\0", 8));
+    Put(file, SwapWords(ram));
+    Put(file, Filler(rest, 10));
+    return file;
+}
+
+Bytes MdEmuContent(const Bytes &file)
+{
+    const std::int32_t length = static_cast<std::int32_t>(ReadLe32(std::span(file).first<4>()));
+    if (length < 0)
+        return Bytes(file.begin() + 4, file.end());
+    Bytes state(0x20000);
+    uLongf size = state.size();
+    uncompress(state.data(), &size, file.data() + 4, static_cast<uLong>(length));
+    state.resize(size);
+    return state;
+}
+
 Section BlastEmRam(const Bytes &ram)
 {
     Bytes payload{64};

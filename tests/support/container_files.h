@@ -46,6 +46,21 @@ Bytes KGenState(const Bytes &ram);
 // Genesis Plus GX: the 16-byte version, the RAM word-swapped, the rest.
 Bytes GenesisPlusGxState(const Bytes &ram, std::size_t rest = 0x2000);
 
+// MD.emu: a signed little-endian u32 length, then a zlib stream (level 9)
+// of that many bytes, or, negative, the state as it is; the state is
+// "GENPLUS-GX 1.5.3", the RAM word-swapped, the rest.
+Bytes MdEmuState(const Bytes &ram, bool compressed = true);
+
+// Any state in MD.emu's file.
+Bytes MdEmuFile(const Bytes &state, bool compressed);
+
+// The state inside an MD.emu file, inflated by zlib alone.
+Bytes MdEmuContent(const Bytes &file);
+
+// ClownMDEmu's frontend: "CMDEFSS" 0, then its state, the RAM first in
+// little-endian words.
+Bytes ClownMdEmuState(const Bytes &ram, std::size_t rest = 0x4000);
+
 // BlastEm: sections of a big-endian u16 id and u32 size; the RAM (id 10) is
 // one byte 64 and the RAM in natural order.
 struct Section
@@ -120,6 +135,27 @@ std::vector<std::size_t> RzipChunkStarts(const Bytes &file);
 
 // The content of an rzip file, each chunk inflated by zlib alone.
 Bytes Unrzip(const Bytes &file);
+
+// Battery saves in each emulator's layout, from the 8 KiB battery RAM on the
+// odd addresses $200001-$203FFF (BlastEm's save.sram as it is).
+inline constexpr std::size_t kBatteryRamBytes = 8192;
+
+// The odd bytes of an address image: the 8 KiB battery RAM.
+Bytes OddBytes(const Bytes &address_image);
+
+// file[k] = address $200000 + k, data on odd k and filler between, `size`
+// bytes; swapped, every byte pair is reversed (MD.emu's "big-endian SRAM").
+Bytes AddressImage(const Bytes &battery_ram, std::uint8_t filler, std::size_t size = 16384,
+                   bool swapped = false);
+
+// Without its trailing filler bytes (Genesis Plus GX, OpenEmu, PicoDrive).
+Bytes Trimmed(Bytes file, std::uint8_t filler);
+
+// Padded to size with padding (the MiSTer core's 64 KiB .sav).
+Bytes Padded(Bytes file, std::size_t size, std::uint8_t padding);
+
+// The Mega SD's new style: "BUP2", the battery RAM, 0xFF up to 32 KiB.
+Bytes MegaSd(const Bytes &battery_ram);
 
 struct GzipHeader
 {

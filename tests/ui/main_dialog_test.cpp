@@ -1,5 +1,6 @@
 #include "resources/control_ids.h"
 #include "tests/common/sanitized.h"
+#include "tests/support/container_files.h"
 #include "tests/ui/editor_fixture.h"
 #include "tests/ui/ui_test_helpers.h"
 #include "tools/demo_state.h"
@@ -441,6 +442,54 @@ TEST_F(MainDialogTest, DroppedFilesOpenOnlyTheFirstWhateverItsEnding)
     EXPECT_EQ(*state.session.image.path, first);
     EXPECT_EQ(state.session.roster.base, demo::kShiningForce2Roster);
     EXPECT_EQ(RecentItems(), std::vector<QString>{QString::fromStdString(first)});
+}
+
+// OpenEmu keeps a state as a folder; opening the folder by any route edits its
+// State file and leaves the rest of the folder alone.
+TEST_F(MainDialogTest, AnOpenEmuFolderOpensItsStateByEveryRoute)
+{
+    enum class Route { Chooser, Drop, CommandLine };
+    for (const Route route : {Route::Chooser, Route::Drop, Route::CommandLine}) {
+        SCOPED_TRACE(static_cast<int>(route));
+        const std::string name = "game" + std::to_string(static_cast<int>(route)) + ".oesavestate";
+        const std::string folder = PathOf(name);
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+        const std::vector<std::uint8_t> original =
+            test_files::GenesisPlusGxState(test_files::TestRam());
+        WriteSave(name + "/State", original);
+        WriteSave(name + "/Info.plist", {'<', '?', 'x'});
+        WriteSave(name + "/ScreenShot", {0x89, 'P', 'N', 'G'});
+        dialog.reset();
+        state.session.image = SaveImage{};
+        if (route == Route::CommandLine) {
+            Start({"--open", folder + "/"});
+        } else {
+            Start();
+            if (route == Route::Chooser) {
+                Open(folder);
+            } else {
+                QMimeData mime;
+                mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder))});
+                QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+                QApplication::sendEvent(&window(), &enter);
+                QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+                QApplication::sendEvent(&window(), &drop);
+            }
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state.session.image.path.has_value(); }, 2000));
+        EXPECT_EQ(*state.session.image.path, folder + "/State");
+        EXPECT_EQ(state.session.roster.base, 0x10 + test_files::kRamRoster);
+        Record(0)[11] = 42;               // the hero's level
+        prompter.yes_no_answers = {true}; // should the roster not pass as a party
+        Trigger(ids::kSave);
+        prompter.yes_no_answers.clear();
+        std::vector<std::uint8_t> expected = original;
+        expected[0x10 + ((test_files::kRamRoster + 11) ^ 1)] = 42;
+        EXPECT_EQ(ReadFile(folder + "/State"), expected);
+        EXPECT_EQ(ReadFile(folder + "/Info.plist"), (std::vector<std::uint8_t>{'<', '?', 'x'}));
+        EXPECT_EQ(ReadFile(folder + "/ScreenShot"),
+                  (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G'}));
+    }
 }
 
 TEST_F(MainDialogTest, AboutShowsTheVersion)
