@@ -26,8 +26,9 @@ std::optional<std::vector<Backup>> CopiesOf(const std::string &file,
     }
     std::optional<std::vector<Backup>> copies = ListBackups(files, *folder, file);
     if (!copies)
-        messenger.ShowMessage(WithReason("cannot read " + Quoted(*folder), FileResult::Failed(errno)),
-                              kProgramCaption);
+        messenger.ShowMessage(
+            WithReason("cannot read " + Quoted(*folder), FileResult::Failed(errno)),
+            kProgramCaption);
     return copies;
 }
 

@@ -160,9 +160,12 @@ bool RealFileSystem::MakeFolder(const std::string &path)
     const fs::path parent = folder.parent_path();
     if (!parent.empty() && parent != folder && !MakeFolder(parent.string()))
         return false;
-    if (!fs::create_directory(folder, ec) && !fs::is_directory(folder)) {
-        errno = ec.value();
-        return false;
+    if (!fs::create_directory(folder, ec)) {
+        const int error = ec.value();
+        if (!fs::is_directory(folder, ec)) {
+            errno = error != 0 ? error : ENOTDIR;
+            return false;
+        }
     }
     fs::permissions(folder, fs::perms::owner_all, ec);
     return true;

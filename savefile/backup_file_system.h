@@ -22,8 +22,9 @@ class BackupFileSystem : public FileSystemWrapper
 public:
     using Clock = std::function<std::time_t()>;
 
-    BackupFileSystem(FileSystem &target, Messenger &messenger, std::optional<std::string> folder,
-                     int keep, Clock clock = [] { return std::time(nullptr); });
+    BackupFileSystem(
+        FileSystem &target, Messenger &messenger, std::optional<std::string> folder, int keep,
+        Clock clock = [] { return std::time(nullptr); });
 
     void WillReplace(const ReplaceTarget &target) override;
 

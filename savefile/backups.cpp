@@ -100,15 +100,16 @@ std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day)
     const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
     const auto year_of_era = static_cast<unsigned>(year - era * 400);
     const unsigned day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const unsigned day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    const unsigned day_of_era =
+        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
     return era * 146097 + static_cast<std::int64_t>(day_of_era) - 719468;
 }
 
 std::time_t StampTime(std::string_view stamp)
 {
-    const std::int64_t days = DaysFromCivil(Number(stamp.substr(0, 4)),
-                                            static_cast<unsigned>(Number(stamp.substr(4, 2))),
-                                            static_cast<unsigned>(Number(stamp.substr(6, 2))));
+    const std::int64_t days =
+        DaysFromCivil(Number(stamp.substr(0, 4)), static_cast<unsigned>(Number(stamp.substr(4, 2))),
+                      static_cast<unsigned>(Number(stamp.substr(6, 2))));
     const int seconds = Number(stamp.substr(9, 2)) * 3600 + Number(stamp.substr(11, 2)) * 60 +
                         Number(stamp.substr(13, 2));
     return static_cast<std::time_t>(days * 86400 + seconds);
@@ -131,8 +132,7 @@ std::string UtcStamp(std::time_t when)
 bool Newer(const Backup &a, const Backup &b)
 {
     const auto number = [](const Backup &backup) {
-        return backup.stamp.size() > kTimeLength ? Number(backup.stamp.substr(kTimeLength + 1))
-                                                 : 1;
+        return backup.stamp.size() > kTimeLength ? Number(backup.stamp.substr(kTimeLength + 1)) : 1;
     };
     if (a.made != b.made)
         return a.made > b.made;
@@ -211,8 +211,8 @@ std::optional<std::vector<Backup>> ListBackups(FileSystem &files, const std::str
         if (name.size() < copy.prefix.size() + copy.suffix.size() ||
             !name.starts_with(copy.prefix) || !name.ends_with(copy.suffix))
             continue;
-        const std::string stamp = name.substr(
-            copy.prefix.size(), name.size() - copy.prefix.size() - copy.suffix.size());
+        const std::string stamp =
+            name.substr(copy.prefix.size(), name.size() - copy.prefix.size() - copy.suffix.size());
         if (!IsStamp(stamp))
             continue;
         const std::string full = InFolder(folder, name);
@@ -241,8 +241,9 @@ FileResult KeepBackup(FileSystem &files, const std::string &folder, const std::s
     if (!from)
         return FailedStep();
     const std::optional<std::int64_t> length = files.Length(from);
-    FileResult result = length ? ReplaceFileWith(files, InFolder(folder, name), CopyOf(from, *length))
-                               : FailedStep();
+    FileResult result = length
+                            ? ReplaceFileWith(files, InFolder(folder, name), CopyOf(from, *length))
+                            : FailedStep();
     (void)files.Close(from);
     if (!result.ok())
         return result;
