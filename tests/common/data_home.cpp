@@ -21,10 +21,8 @@ public:
         folder_ = pattern;
         // Open to all: some tests run the programs as another user.
         std::error_code ec;
-        std::filesystem::permissions(folder_,
-                                     std::filesystem::perms::all |
-                                         std::filesystem::perms::sticky_bit,
-                                     ec);
+        std::filesystem::permissions(
+            folder_, std::filesystem::perms::all | std::filesystem::perms::sticky_bit, ec);
         setenv("XDG_DATA_HOME", folder_.c_str(), 1);
     }
     void TearDown() override

@@ -179,7 +179,8 @@ TEST_F(BackupsTest, OtherFilesInTheFolderAreNotListed)
     Run run(*this, 10, kNoon);
     Save(run, slot, Content(2));
     const std::string kept = Copies(slot).at(0).path;
-    const std::string stem = kept.substr(0, kept.size() - std::string("20270115-080000.gs0").size());
+    const std::string stem =
+        kept.substr(0, kept.size() - std::string("20270115-080000.gs0").size());
     for (const std::string &name : {stem + "2027.gs0", stem + "20270115-080000-x.gs0",
                                     stem + "20270115-080000.gs1", dir.File("backups/tavrel-x.tmp")})
         TempDir::WriteAt(name, Content(9));
@@ -204,9 +205,9 @@ TEST_F(BackupsTest, AFolderThatTakesNoCopyStillSavesAndTellsOnce)
         dir.Write("b.gs0", Content(1));
         BackupFileSystem files(DiskFileSystem(), messenger, c.folder, 10);
         for (const char *name : {"a.gs0", "b.gs0"})
-            ASSERT_TRUE(
-                WriteImage(LoadedImage(Content(2), dir.File(name)), messenger, dir.File(name), files)
-                    .ok());
+            ASSERT_TRUE(WriteImage(LoadedImage(Content(2), dir.File(name)), messenger,
+                                   dir.File(name), files)
+                            .ok());
         EXPECT_EQ(dir.Read("a.gs0"), Content(2));
         EXPECT_EQ(dir.Read("b.gs0"), Content(2));
         ASSERT_EQ(messenger.shown.size(), 1u);
@@ -301,7 +302,8 @@ TEST_F(BackupsTest, AKillWhileACopyIsMadeLeavesTheFileIntact)
     dir.Write("slot.gs0", old_bytes);
     Run earlier(*this, 10, kNoon - 100);
     Save(earlier, slot, Content(2));
-    for (Step step : {Step::MakeFolder, Step::CreateTemp, Step::Write, Step::Rename, Step::Remove}) {
+    for (Step step :
+         {Step::MakeFolder, Step::CreateTemp, Step::Write, Step::Rename, Step::Remove}) {
         SCOPED_TRACE(static_cast<int>(step));
         dir.Write("slot.gs0", old_bytes);
         std::fflush(nullptr);
