@@ -28,6 +28,8 @@ public:
 
     void WillReplace(const ReplaceTarget &target) override;
 
+    const std::optional<std::string> &Folder() const { return folder_; }
+
 private:
     Messenger &messenger_;
     std::optional<std::string> folder_;

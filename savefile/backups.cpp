@@ -286,10 +286,15 @@ std::string BackupTimeText(const Backup &backup)
     return text;
 }
 
+std::string BackupSummary(const Backup &backup)
+{
+    return BackupTimeText(backup) + "  " + std::to_string(backup.size) +
+           (backup.size == 1 ? " byte" : " bytes");
+}
+
 std::string BackupLine(std::size_t number, const Backup &backup)
 {
-    return std::to_string(number) + "  " + BackupTimeText(backup) + "  " +
-           std::to_string(backup.size) + (backup.size == 1 ? " byte" : " bytes");
+    return std::to_string(number) + "  " + BackupSummary(backup);
 }
 
 std::string NoBackupText(const std::string &path, const std::string &folder,

@@ -50,6 +50,8 @@ FileResult ReadWholeFile(FileSystem &files, const std::string &path,
 
 // "2026-12-13 06:50:12", the copy's time in local time.
 std::string BackupTimeText(const Backup &backup);
+// "2026-12-13 06:50:12  140288 bytes".
+std::string BackupSummary(const Backup &backup);
 // "1  2026-12-13 06:50:12  140288 bytes": the copy numbered as Restore takes it.
 std::string BackupLine(std::size_t number, const Backup &backup);
 

@@ -161,6 +161,26 @@ void SaveSnapSave(FileCommandContext &context)
         image.on_disk = written.version();
 }
 
+void RestoreBackup(FileCommandContext &context, const std::string &backup_path)
+{
+    Session &session = context.session;
+    if (!session.image.path)
+        return;
+    SaveImage restored;
+    if (!LoadImage(restored, context.messenger, backup_path, context.files).ok())
+        return;
+    restored.path = session.image.path;
+    restored.on_disk = session.image.on_disk;
+    session.image = std::move(restored);
+    const GameMode game = GameForOpen(session.image, context.offsets, session.game);
+    if (game != session.game)
+        context.host.UseGame(game);
+    LocateAfterOpen(context);
+    if (const std::optional<std::string> notice = BatteryNotice(session.image))
+        context.messenger.ShowMessage(*notice, "Load");
+    context.host.UpdateTitle();
+}
+
 void SaveSnapSaveAs(FileCommandContext &context)
 {
     const std::string extension =

@@ -54,5 +54,11 @@ void SaveSnapSave(FileCommandContext &context);
 // without the one about changes on disk; No writes nothing and leaves the
 // recent list as it was. The opened file stays the current one.
 void SaveSnapSaveAs(FileCommandContext &context);
+// Loads the copy at backup_path (one of ListBackups) as the open file's
+// image, decoded as any file is, and locates its roster again, as an open
+// does. The open file stays the one Save writes and the one the check for
+// changes on disk compares with: the copy is an unsaved edit of it. A copy
+// that fails to load is told, and the image stays as it was.
+void RestoreBackup(FileCommandContext &context, const std::string &backup_path);
 
 } // namespace tavrel

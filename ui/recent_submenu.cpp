@@ -7,9 +7,9 @@ namespace tavrel {
 
 namespace {
 
-// "&Recent" is item 5 of the File menu (separators count).
+// "&Recent" is item 6 of the File menu (separators count).
 constexpr int kFileMenu = 0;
-constexpr int kRecentPosition = 5;
+constexpr int kRecentPosition = 6;
 
 // The path, shown whole: a '&' would otherwise mark a shortcut letter.
 QString ItemText(std::string_view path)

@@ -47,7 +47,7 @@ protected:
     std::vector<QString> RecentItems()
     {
         std::vector<QString> texts;
-        for (const QAction *action : window().subMenu({0, 5})->actions())
+        for (const QAction *action : window().subMenu({0, 6})->actions())
             texts.push_back(action->iconText()); // the text as shown, without "&&"
         return texts;
     }

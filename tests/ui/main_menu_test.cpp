@@ -74,16 +74,18 @@ TEST_F(MainMenuTest, HasTheItemsOfMenu103)
                                                 {u"&SWITCH"_s, 40027, true},
                                                 {u"&About"_s, 40010, true}}));
     ASSERT_NE(window.subMenu({0}), nullptr);
-    EXPECT_EQ(Entries(window.subMenu({0})), (std::vector<Entry>{{u"&Open"_s, 40006, true},
-                                                                {u"-"_s, 0, true},
-                                                                {u"&Save"_s, 40007, false},
-                                                                {u"S&ave As"_s, 40008, false},
-                                                                {u"-"_s, 0, true},
-                                                                {u"&Recent"_s, 0, true},
-                                                                {u"-"_s, 0, true},
-                                                                {u"E&xit"_s, 2, true}}));
-    ASSERT_NE(window.subMenu({0, 5}), nullptr);
-    EXPECT_EQ(Entries(window.subMenu({0, 5})), (std::vector<Entry>{{u"Recent"_s, 40026, false}}));
+    EXPECT_EQ(Entries(window.subMenu({0})),
+              (std::vector<Entry>{{u"&Open"_s, 40006, true},
+                                  {u"-"_s, 0, true},
+                                  {u"&Save"_s, 40007, false},
+                                  {u"S&ave As"_s, 40008, false},
+                                  {u"Restore &Backup…"_s, 40033, false},
+                                  {u"-"_s, 0, true},
+                                  {u"&Recent"_s, 0, true},
+                                  {u"-"_s, 0, true},
+                                  {u"E&xit"_s, 2, true}}));
+    ASSERT_NE(window.subMenu({0, 6}), nullptr);
+    EXPECT_EQ(Entries(window.subMenu({0, 6})), (std::vector<Entry>{{u"Recent"_s, 40026, false}}));
     ASSERT_NE(window.subMenu({2}), nullptr);
     EXPECT_EQ(Entries(window.subMenu({2})),
               (std::vector<Entry>{{u"&Heal all"_s, 40029, true},
@@ -133,7 +135,7 @@ TEST_F(MainMenuTest, ShortcutsRunEnabledCommandsOnly)
 
 TEST_F(MainMenuTest, RecentItemsAreInsertedRenamedAndRemoved)
 {
-    QMenu *recent = window.subMenu({0, 5});
+    QMenu *recent = window.subMenu({0, 6});
     window.removeMenuItem(40026);
     EXPECT_TRUE(recent->actions().isEmpty());
     EXPECT_EQ(window.menuAction(40026), nullptr);
