@@ -229,7 +229,8 @@ int Run(const CLI::App &app, const Requests &requests, StderrMessenger &messenge
     }
     // The batch holds every rename to its end, so its files are named at once.
     RealFileSystem disk(RealFileSystem::Temps::Named);
-    BackupFileSystem files(disk, messenger, folder, kept);
+    // The batch flushes the copies with its own files, before any is replaced.
+    BackupFileSystem files(disk, messenger, folder, kept, BackupFileSystem::Flush::WithBatch);
     return RunRepair(requests.repair, settings, messenger, std::cout, files);
 }
 

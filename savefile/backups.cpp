@@ -45,15 +45,19 @@ std::string HashText(std::string_view text)
     return hex;
 }
 
-// What every copy of one file is named between: "slot_<hash>_" and ".gs0".
+// Where the copies of one file go, "slot_<hash>", and what each one's name
+// holds before and after its time: "slot_" and ".gs0".
 struct CopyName
 {
+    std::string folder;
     std::string prefix;
     std::string suffix;
 };
 
 // The copies of a file are told from those of a file of the same name in
-// another folder by the hash of its folder's absolute path.
+// another folder by the hash of its folder's absolute path. Each file's
+// copies have a folder of their own, so that a look at them reads no other
+// file's.
 CopyName NameOf(const std::string &path)
 {
     std::error_code ec;
@@ -65,7 +69,8 @@ CopyName NameOf(const std::string &path)
     const std::optional<std::string> extension = FileExtension(name);
     std::string stem = extension ? name.substr(0, name.size() - extension->size() - 1) : name;
     stem.resize(std::min(stem.size(), kMaxStem));
-    return CopyName{.prefix = stem + '_' + HashText(absolute.parent_path().string()) + '_',
+    return CopyName{.folder = stem + '_' + HashText(absolute.parent_path().string()),
+                    .prefix = stem + '_',
                     .suffix = extension ? '.' + *extension : std::string()};
 }
 
@@ -202,10 +207,11 @@ std::optional<std::string> BackupFolder()
 std::optional<std::vector<Backup>> ListBackups(FileSystem &files, const std::string &folder,
                                                const std::string &path)
 {
-    const std::optional<std::vector<std::string>> names = files.ListFolder(folder);
+    const CopyName copy = NameOf(FinalPath(files, path));
+    const std::string copies = InFolder(folder, copy.folder);
+    const std::optional<std::vector<std::string>> names = files.ListFolder(copies);
     if (!names)
         return std::nullopt;
-    const CopyName copy = NameOf(FinalPath(files, path));
     std::vector<Backup> backups;
     for (const std::string &name : *names) {
         if (name.size() < copy.prefix.size() + copy.suffix.size() ||
@@ -215,7 +221,7 @@ std::optional<std::vector<Backup>> ListBackups(FileSystem &files, const std::str
             name.substr(copy.prefix.size(), name.size() - copy.prefix.size() - copy.suffix.size());
         if (!IsStamp(stamp))
             continue;
-        const std::string full = InFolder(folder, name);
+        const std::string full = InFolder(copies, name);
         const std::optional<FileStamp> file = files.StampAt(full);
         if (!file)
             continue;
@@ -230,20 +236,20 @@ FileResult KeepBackup(FileSystem &files, const std::string &folder, const std::s
                       int keep, std::time_t now)
 {
     errno = 0;
-    if (!files.MakeFolder(folder))
+    const CopyName copy = NameOf(path);
+    const std::string into = InFolder(folder, copy.folder);
+    if (!files.MakeFolder(into))
         return FailedStep();
     std::optional<std::vector<Backup>> copies = ListBackups(files, folder, path);
     if (!copies)
         return FailedStep();
-    const CopyName copy = NameOf(path);
     const std::string name = copy.prefix + NewStamp(*copies, now) + copy.suffix;
     std::FILE *from = files.OpenForReading(path);
     if (!from)
         return FailedStep();
     const std::optional<std::int64_t> length = files.Length(from);
-    FileResult result = length
-                            ? ReplaceFileWith(files, InFolder(folder, name), CopyOf(from, *length))
-                            : FailedStep();
+    FileResult result =
+        length ? ReplaceFileWith(files, InFolder(into, name), CopyOf(from, *length)) : FailedStep();
     (void)files.Close(from);
     if (!result.ok())
         return result;

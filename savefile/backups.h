@@ -16,9 +16,11 @@ class FileSystem;
 inline constexpr int kDefaultBackupsKept = 10;
 
 // One copy of a file, kept before Tavrel first replaced the file in a run.
-// Its name holds the file's name, a hash of its folder, the time the copy was
-// made (UTC) and the file's extension: "slot_<hash>_20261213-055012.gs0", with
-// "-2", "-3"... after the time when copies of one file fall in one second.
+// The copies of a file lie in a folder named after the file and a hash of
+// its folder, "slot_<hash>"; each one's name holds the file's name, the time
+// the copy was made (UTC) and the file's extension: "slot_20261213-055012.gs0",
+// with "-2", "-3"... after the time when copies of one file fall in one
+// second.
 struct Backup
 {
     std::string path;

@@ -36,7 +36,8 @@ protected:
     struct Run
     {
         Run(BackupsTest &test, int keep, std::time_t now)
-            : files(DiskFileSystem(), test.messenger, test.Folder(), keep, [now] { return now; })
+            : files(DiskFileSystem(), test.messenger, test.Folder(), keep,
+                    BackupFileSystem::Flush::EachCopy, [now] { return now; })
         {
         }
         BackupFileSystem files;
@@ -103,8 +104,12 @@ TEST_F(BackupsTest, ACopyIsNamedAfterTheFileAndTheTime)
     const std::vector<Backup> copies = Copies(dir.File("slot.state.auto"));
     ASSERT_EQ(copies.size(), 1u);
     const std::string name = std::filesystem::path(copies[0].path).filename().string();
-    EXPECT_TRUE(name.starts_with("slot.state_")) << name;
-    EXPECT_TRUE(name.ends_with("_20270115-080000.auto")) << name;
+    EXPECT_EQ(name, "slot.state_20270115-080000.auto");
+    EXPECT_TRUE(std::filesystem::path(copies[0].path)
+                    .parent_path()
+                    .filename()
+                    .string()
+                    .starts_with("slot.state_"));
     EXPECT_EQ(copies[0].made, kNoon);
     EXPECT_EQ(copies[0].size, 4096);
 }
@@ -182,7 +187,7 @@ TEST_F(BackupsTest, OtherFilesInTheFolderAreNotListed)
     const std::string stem =
         kept.substr(0, kept.size() - std::string("20270115-080000.gs0").size());
     for (const std::string &name : {stem + "2027.gs0", stem + "20270115-080000-x.gs0",
-                                    stem + "20270115-080000.gs1", dir.File("backups/tavrel-x.tmp")})
+                                    stem + "20270115-080000.gs1", stem + "tavrel-x.tmp"})
         TempDir::WriteAt(name, Content(9));
     EXPECT_EQ(Copies(slot).size(), 1u);
 }
@@ -311,7 +316,8 @@ TEST_F(BackupsTest, AKillWhileACopyIsMadeLeavesTheFileIntact)
         if (child == 0) {
             KilledAt disk(step, Folder());
             CaptureMessenger quiet;
-            BackupFileSystem files(disk, quiet, Folder(), 1, [this] { return kNoon; });
+            BackupFileSystem files(disk, quiet, Folder(), 1, BackupFileSystem::Flush::EachCopy,
+                                   [this] { return kNoon; });
             (void)WriteImage(LoadedImage(Content(2), slot), quiet, slot, files);
             _exit(0);
         }

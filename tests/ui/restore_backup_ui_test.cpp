@@ -1,7 +1,7 @@
 // File > Restore Backup… and the copies Save keeps, in the real window.
+#include "io/real_file_system.h"
 #include "resources/control_ids.h"
 #include "savefile/backups.h"
-#include "io/real_file_system.h"
 #include "tests/common/scoped_env.h"
 #include "tests/ui/editor_fixture.h"
 #include "tools/demo_state.h"
@@ -23,7 +23,10 @@ using Kind = RecordingPrompter::Kind;
 class RestoreBackupUiTest : public EditorFixture
 {
 protected:
-    std::string BackupFolderPath() const { return data.filePath(u"tavrel/backups"_s).toStdString(); }
+    std::string BackupFolderPath() const
+    {
+        return data.filePath(u"tavrel/backups"_s).toStdString();
+    }
     std::vector<Backup> Copies(const std::string &path) const
     {
         return ListBackups(DiskFileSystem(), BackupFolderPath(), path)
@@ -74,7 +77,8 @@ TEST_F(RestoreBackupUiTest, TheCopyChosenComesBackAsEditsOfTheOpenFile)
     const auto chosen = CallsOf(Kind::ChooseItem);
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0].caption, u"Restore Backup"_s);
-    EXPECT_EQ(chosen[0].text, u"Backups of '%1', newest first:"_s.arg(QString::fromStdString(path)));
+    EXPECT_EQ(chosen[0].text,
+              u"Backups of '%1', newest first:"_s.arg(QString::fromStdString(path)));
     EXPECT_EQ(chosen[0].items, QStringList{QString::fromStdString(BackupSummary(copies[0]))});
     EXPECT_EQ(state.session.image.bytes, original);
     EXPECT_EQ(state.session.image.path, path);
@@ -99,8 +103,9 @@ TEST_F(RestoreBackupUiTest, CancelOrNoCopyLeavesTheImage)
     Trigger(ids::kRestoreBackup);
     const auto told = CallsOf(Kind::Message);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].text, u"No backups of '%1' in '%2'"_s.arg(
-                                QString::fromStdString(path), QString::fromStdString(BackupFolderPath())));
+    EXPECT_EQ(told[0].text,
+              u"No backups of '%1' in '%2'"_s.arg(QString::fromStdString(path),
+                                                  QString::fromStdString(BackupFolderPath())));
     EXPECT_EQ(told[0].caption, u"Restore Backup"_s);
 
     Trigger(ids::kSave);
@@ -126,8 +131,8 @@ TEST_F(RestoreBackupUiTest, SavingWithoutACopyIsToldOnce)
     EXPECT_EQ(ReadFile(path), state.session.image.bytes);
     const auto told = CallsOf(Kind::Message);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_TRUE(told[0].text.startsWith(u"No backup of '%1' could be kept in '"_s.arg(
-        QString::fromStdString(path))))
+    EXPECT_TRUE(told[0].text.startsWith(
+        u"No backup of '%1' could be kept in '"_s.arg(QString::fromStdString(path))))
         << told[0].text.toStdString();
     EXPECT_TRUE(told[0].text.endsWith(u"; it is saved without one"_s));
 }
