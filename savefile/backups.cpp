@@ -306,7 +306,9 @@ std::string BackupLine(std::size_t number, const Backup &backup)
 std::string NoBackupText(const std::string &path, const std::string &folder,
                          const FileResult &result)
 {
-    std::string text = "No backup of " + Quoted(path) + " could be kept in " + Quoted(folder);
+    std::string text = "No backup of " + Quoted(path) + " could be kept";
+    if (!folder.empty())
+        text += " in " + Quoted(folder);
     if (!result.Reason().empty())
         text += " (" + result.Reason() + ")";
     return text + "; it is saved without one";

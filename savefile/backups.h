@@ -57,7 +57,8 @@ std::string BackupSummary(const Backup &backup);
 // "1  2026-12-13 06:50:12  140288 bytes": the copy numbered as Restore takes it.
 std::string BackupLine(std::size_t number, const Backup &backup);
 
-// Told once when a file is replaced without a copy kept of it.
+// Told once when a file is replaced without a copy kept of it; an empty
+// folder is left unnamed.
 std::string NoBackupText(const std::string &path, const std::string &folder,
                          const FileResult &result);
 
