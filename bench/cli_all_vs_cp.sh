@@ -22,6 +22,9 @@ make_demo=$(realpath "$build/bin/tavrel-make-demo")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-cli-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# Like cp and mv, the measured run keeps no copies of the files (--no-backup);
+# the copies of any other run stay in the work folder.
+export XDG_DATA_HOME="$work/data"
 cd "$work"
 "$make_demo" demo.gs0
 mkdir pristine
@@ -43,5 +46,5 @@ echo "tavrel-cli all vs $name: $count files of $(stat -c %s demo.gs0) bytes," \
 python3 "$root/bench/paired_runs.py" "$pairs" --out out.txt \
     --prepare "rm -rf states copies && cp -r pristine states && mkdir copies && sync -f states" \
     --check "! cmp -s pristine/slot$first.gs0 states/slot$first.gs0" \
-    --tavrel "tavrel-cli all" "$cli all states/*.gs0" \
+    --tavrel "tavrel-cli all" "$cli all --no-backup states/*.gs0" \
     --reference "$name" "${reference[@]}"

@@ -13,6 +13,8 @@ build=${1:?usage: $0 BUILD_DIR}
 bin=$(realpath "$build/bin")
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-peak.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# The copy set keeps of the file before writing it stays in the work folder.
+export XDG_DATA_HOME="$work/data"
 
 size_mib=512
 file="$work/big.gs0"

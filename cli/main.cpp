@@ -1,5 +1,6 @@
 // tavrel-cli: shows and changes the party in Shining Force and Shining Force II
 // save states from the command line, on the editor's own engine.
+#include "cli/backup_commands.h"
 #include "cli/exit_codes.h"
 #include "cli/find_command.h"
 #include "cli/number_text.h"
@@ -12,6 +13,7 @@
 #include "cli/stdout_buffer.h"
 #include "core/version.h"
 #include "io/real_file_system.h"
+#include "savefile/backup_file_system.h"
 #include "savefile/save_image.h"
 
 #include <CLI/CLI.hpp>
@@ -34,6 +36,9 @@ struct Requests
     std::string find_name;
     SetRequest set;
     RepairRequest repair;
+    std::string backups_file;
+    RestoreRequest restore;
+    bool no_backup = false; // for the one command that runs
 };
 
 // CLI11 reports in several lines; scripts read one line per problem.
@@ -85,6 +90,12 @@ void AddForce(CLI::App &command, bool &force)
                      "Write even where the roster does not look like a party of the game");
 }
 
+void AddNoBackup(CLI::App &command, bool &no_backup)
+{
+    command.add_flag("--no-backup", no_backup,
+                     "Keep no copy of the file as it was before this command writes it");
+}
+
 void AddShow(CLI::App &app, ShowRequest &show)
 {
     CLI::App *command = app.add_subcommand("show", "Print the party: 30 records, gold, caravan");
@@ -109,7 +120,7 @@ void AddFind(CLI::App &app, Requests &requests)
                     "  tavrel-cli find dump.bin Max");
 }
 
-void AddSet(CLI::App &app, SetRequest &set)
+void AddSet(CLI::App &app, SetRequest &set, bool &no_backup)
 {
     CLI::App *command = app.add_subcommand("set", "Change fields of one character or the party");
     command->add_option("FILE", set.file, "Save state")->required();
@@ -126,6 +137,7 @@ void AddSet(CLI::App &app, SetRequest &set)
     AddLocationOptions(*command, set.location);
     command->add_flag("--dry-run", set.dry_run, "Print the changed bytes, write nothing");
     AddForce(*command, set.force);
+    AddNoBackup(*command, no_backup);
     command->footer("Values are numbers (decimal or 0x hex) or names from the game's lists;\n"
                     "numbers keep their low 8, 16 or 24 bits, as in the editor.\n"
                     "Examples:\n"
@@ -136,7 +148,7 @@ void AddSet(CLI::App &app, SetRequest &set)
                     "  tavrel-cli set slot.gs1 Max --game sf1 \"item1=Power Potion\"");
 }
 
-void AddRepairs(CLI::App &app, RepairRequest &request)
+void AddRepairs(CLI::App &app, RepairRequest &request, bool &no_backup)
 {
     for (const RepairCommand &repair : RepairCommands()) {
         const std::string name(repair.name);
@@ -145,11 +157,31 @@ void AddRepairs(CLI::App &app, RepairRequest &request)
         AddLocationOptions(*command, request.location);
         command->add_flag("--dry-run", request.dry_run, "Print the changed bytes, write nothing");
         AddForce(*command, request.force);
+        AddNoBackup(*command, no_backup);
         command->callback([&request, which = repair.repair] { request.repair = which; });
         command->footer("Examples:\n  tavrel-cli " + name + " slot.gs0 slot.gs1\n  tavrel-cli " +
                         name + " --game sf1 saves/*.gs0\n  tavrel-cli " + name +
                         " slot.gs0 --dry-run");
     }
+}
+
+void AddBackups(CLI::App &app, Requests &requests)
+{
+    CLI::App *list = app.add_subcommand(
+        "backups", "List the copies kept of a file before Tavrel wrote it, newest first");
+    list->add_option("FILE", requests.backups_file, "Save state")->required();
+    list->footer(
+        "Copies are kept in $XDG_DATA_HOME/tavrel/backups (~/.local/share/tavrel/backups),\n"
+        "the newest 10 of each file (BACKUPS=N in tavrel.cvn; 0 keeps none).\n"
+        "Example:\n  tavrel-cli backups slot.gs0");
+    CLI::App *restore = app.add_subcommand("restore", "Put a kept copy back in the file's place");
+    restore->add_option("FILE", requests.restore.file, "Save state")->required();
+    restore->add_option("N", requests.restore.number, "Which copy, as `backups` numbers them")
+        ->default_str("1")
+        ->check(CLI::PositiveNumber);
+    AddNoBackup(*restore, requests.no_backup);
+    restore->footer("The file as it is is kept as a copy first.\n"
+                    "Examples:\n  tavrel-cli restore slot.gs0\n  tavrel-cli restore slot.gs0 3");
 }
 
 // The first word that is not an option names the command; CLI11 would only
@@ -195,13 +227,23 @@ int Run(const CLI::App &app, const Requests &requests, StderrMessenger &messenge
         return RunShow(requests.show, settings, messenger, std::cout);
     if (app.got_subcommand("find"))
         return RunFind(requests.find_file, requests.find_name, messenger, std::cout);
-    if (app.got_subcommand("set"))
-        return RunSet(requests.set, settings, messenger, std::cout, DiskFileSystem());
     if (app.got_subcommand("offsets"))
         return RunOffsets(settings, std::cout);
+    const std::optional<std::string> folder = BackupFolder();
+    if (app.got_subcommand("backups"))
+        return RunBackups(requests.backups_file, folder, messenger, std::cout, DiskFileSystem());
+    const int kept = requests.no_backup ? 0 : settings.backups_kept;
+    if (app.got_subcommand("set") || app.got_subcommand("restore")) {
+        BackupFileSystem files(DiskFileSystem(), messenger, folder, kept);
+        return app.got_subcommand("set")
+                   ? RunSet(requests.set, settings, messenger, std::cout, files)
+                   : RunRestore(requests.restore, folder, messenger, std::cout, files);
+    }
     // The batch holds every rename to its end, so its files are named at once.
     RealFileSystem disk(RealFileSystem::Temps::Named);
-    return RunRepair(requests.repair, settings, messenger, std::cout, disk);
+    // The batch flushes the copies with its own files, before any is replaced.
+    BackupFileSystem files(disk, messenger, folder, kept, BackupFileSystem::Flush::WithBatch);
+    return RunRepair(requests.repair, settings, messenger, std::cout, files);
 }
 
 int RunProgram(int argc, char **argv)
@@ -213,6 +255,7 @@ int RunProgram(int argc, char **argv)
     app.footer("The offset table and the default name come from the editor's offset.cvn and\n"
                "tavrel.cvn, beside this program when they may be written there, else in\n"
                "$XDG_CONFIG_HOME/tavrel (~/.config/tavrel); they are only read.\n"
+               "Before a command first writes a file, a copy of it is kept (see backups).\n"
                "Exit status: 0 done, 1 a file (or the output) failed, 2 usage error.\n"
                "Run tavrel-cli COMMAND --help for the examples of each command.");
     app.set_version_flag("--version", "tavrel-cli " + std::string(kTavrelVersion),
@@ -220,8 +263,9 @@ int RunProgram(int argc, char **argv)
     Requests requests;
     AddShow(app, requests.show);
     AddFind(app, requests);
-    AddSet(app, requests.set);
-    AddRepairs(app, requests.repair);
+    AddSet(app, requests.set, requests.no_backup);
+    AddRepairs(app, requests.repair, requests.no_backup);
+    AddBackups(app, requests);
     app.add_subcommand("offsets", "Print the offset table as the Add an Offset list shows it")
         ->footer("Example:\n  tavrel-cli offsets");
     if (const std::optional<std::string> unknown = UnknownCommand(app, argc, argv)) {

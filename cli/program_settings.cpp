@@ -33,6 +33,8 @@ void ReadSettingsFile(const fs::path &path, ProgramSettings &settings)
     ReadSettings(stream, read, settings.game);
     if (read.default_name)
         settings.default_name = *read.default_name;
+    if (read.backups_kept)
+        settings.backups_kept = *read.backups_kept;
 }
 
 void ReadOffsetsFile(const fs::path &path, OffsetTable &offsets)

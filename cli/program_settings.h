@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/game_mode.h"
+#include "savefile/backups.h"
 #include "savefile/offset_table.h"
 #include "settings/settings_files.h"
 
@@ -18,6 +19,7 @@ struct ProgramSettings
     GameMode game = GameMode::ShiningForce2; // Shining Force when STARTSF is present
     std::string default_name{kDefaultName};  // NAME_EN
     OffsetTable offsets;                     // built-in entries, then the user's
+    int backups_kept = kDefaultBackupsKept;  // BACKUPS
 };
 
 // The folder of the running executable, where the editor keeps its files.

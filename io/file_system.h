@@ -93,6 +93,17 @@ public:
     // folders.
     virtual bool SyncFileSystems(const std::vector<std::string> &folders) = 0;
     virtual void Remove(const std::string &path) = 0;
+
+    // Called by ReplaceFile once the target is found and may be replaced,
+    // before anything is written: a layer that keeps copies of files makes
+    // its copy here. The disk itself does nothing.
+    virtual void WillReplace(const ReplaceTarget &target) = 0;
+    // Creates the folder at path, with its missing parents, each readable by
+    // this user alone; true when it is there afterwards.
+    virtual bool MakeFolder(const std::string &path) = 0;
+    // The names of the entries in the folder at path; none when it cannot be
+    // read (an empty list when it is missing).
+    virtual std::optional<std::vector<std::string>> ListFolder(const std::string &path) = 0;
 };
 
 } // namespace tavrel

@@ -80,6 +80,12 @@ public:
         return target_.SyncFileSystems(folders);
     }
     void Remove(const std::string &path) override { target_.Remove(path); }
+    void WillReplace(const ReplaceTarget &target) override { target_.WillReplace(target); }
+    bool MakeFolder(const std::string &path) override { return target_.MakeFolder(path); }
+    std::optional<std::vector<std::string>> ListFolder(const std::string &path) override
+    {
+        return target_.ListFolder(path);
+    }
 
 private:
     FileSystem &target_;

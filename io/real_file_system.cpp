@@ -4,6 +4,7 @@
 #include "io/replace_file.h"
 #include "io/version_check.h"
 
+#include <cerrno>
 #include <chrono>
 #include <random>
 #include <string_view>
@@ -148,6 +149,41 @@ void RealFileSystem::Remove(const std::string &path)
 {
     std::error_code ec;
     fs::remove(path, ec);
+}
+
+bool RealFileSystem::MakeFolder(const std::string &path)
+{
+    std::error_code ec;
+    if (path.empty() || fs::is_directory(path, ec))
+        return !path.empty();
+    const fs::path folder = fs::path(path).lexically_normal();
+    const fs::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder && !MakeFolder(parent.string()))
+        return false;
+    if (!fs::create_directory(folder, ec)) {
+        const int error = ec.value();
+        if (!fs::is_directory(folder, ec)) {
+            errno = error != 0 ? error : ENOTDIR;
+            return false;
+        }
+    }
+    fs::permissions(folder, fs::perms::owner_all, ec);
+    return true;
+}
+
+std::optional<std::vector<std::string>> RealFileSystem::ListFolder(const std::string &path)
+{
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        return ec ? std::nullopt : std::optional(std::vector<std::string>());
+    std::vector<std::string> names;
+    for (fs::directory_iterator entry(path, ec), end; !ec && entry != end; entry.increment(ec))
+        names.push_back(entry->path().filename().string());
+    if (ec) {
+        errno = ec.value();
+        return std::nullopt;
+    }
+    return names;
 }
 
 FileSystem &DiskFileSystem()

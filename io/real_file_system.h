@@ -52,6 +52,9 @@ public:
     void SyncFolderOf(const std::string &path) override;
     bool SyncFileSystems(const std::vector<std::string> &folders) override;
     void Remove(const std::string &path) override;
+    void WillReplace(const ReplaceTarget &) override {}
+    bool MakeFolder(const std::string &path) override;
+    std::optional<std::vector<std::string>> ListFolder(const std::string &path) override;
 
 protected:
     // The rename itself, one step of Rename, so that a test can come between

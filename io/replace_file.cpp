@@ -46,8 +46,7 @@ bool IsOpenVersion(FileSystem &files, std::FILE *file, const std::string &path,
 // The target is checked on the open file itself, right before its first byte
 // changes. Written front to back and only then cut to length, so that a crash
 // leaves the whole new content at the front.
-FileResult WriteInPlace(FileSystem &files, const std::string &target,
-                        std::span<const std::uint8_t> data,
+FileResult WriteInPlace(FileSystem &files, const std::string &target, const ContentWriter &write,
                         const std::optional<FileVersion> &expected)
 {
     std::FILE *file = files.OpenForUpdate(target);
@@ -57,8 +56,8 @@ FileResult WriteInPlace(FileSystem &files, const std::string &target,
         (void)files.Close(file);
         return FileResult::Changed();
     }
-    const auto length = static_cast<std::int64_t>(data.size());
-    bool ok = files.Write(file, data) && files.Resize(file, length) && files.Sync(file);
+    const std::optional<std::int64_t> length = write(files, file);
+    bool ok = length && files.Resize(file, *length) && files.Sync(file);
     const std::optional<FileVersion> version = ok ? VersionOf(files, file) : std::nullopt;
     ok = files.Close(file) && ok;
     return ok ? FileResult::Ok(version) : FailedStep();
@@ -131,23 +130,34 @@ FileResult ReplaceFile(FileSystem &files, const std::string &path,
                        std::span<const std::uint8_t> data,
                        const std::optional<FileVersion> &expected)
 {
+    const ContentWriter write = [data](FileSystem &into, std::FILE *file) {
+        return into.Write(file, data) ? std::optional(static_cast<std::int64_t>(data.size()))
+                                      : std::nullopt;
+    };
+    return ReplaceFileWith(files, path, write, expected);
+}
+
+FileResult ReplaceFileWith(FileSystem &files, const std::string &path, const ContentWriter &write,
+                           const std::optional<FileVersion> &expected)
+{
     errno = 0;
     const std::optional<ReplaceTarget> target = files.FindTarget(path);
     if (!target || !files.CanReplace(*target))
         return FailedStep();
+    files.WillReplace(*target);
+    errno = 0;
     std::string temp;
     std::FILE *file = files.CreateTemp(*target, temp);
     if (!file) {
         const FileResult failed = FailedStep();
         if (FolderRefusesNewFiles(failed.error()) && target->existing)
-            return WriteInPlace(files, target->path, data, expected);
+            return WriteInPlace(files, target->path, write, expected);
         return failed;
     }
     // Owned while the file has no name yet, so that the moment it has one
     // (and a crash would leave it behind) stays short.
-    const std::optional<FileStamp> stamp = files.Write(file, data) && files.Sync(file)
-                                               ? files.TakeOwnership(*target, file)
-                                               : std::nullopt;
+    const std::optional<FileStamp> stamp =
+        write(files, file) && files.Sync(file) ? files.TakeOwnership(*target, file) : std::nullopt;
     bool ok = stamp && files.NameTemp(file, target->path, temp);
     ok = files.Close(file) && ok;
     FileResult result = ok ? files.Rename(temp, target->path, expected) : FailedStep();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,9 +30,22 @@ class FileSystem;
 // file; the target, when it exists and may be written, is then written in
 // place and flushed, as the only way to save it at all. Such a write is not
 // in one step: a failure or a crash in the middle can leave it mixed.
+//
+// Once the target is found and may be replaced, before anything is written,
+// the file system is told (FileSystem::WillReplace).
 FileResult ReplaceFile(FileSystem &files, const std::string &path,
                        std::span<const std::uint8_t> data,
                        const std::optional<FileVersion> &expected = std::nullopt);
+
+// Writes a new file's whole content into file through files, in as many
+// Writes as it likes; gives its length, none when a step failed.
+using ContentWriter =
+    std::function<std::optional<std::int64_t>(FileSystem &files, std::FILE *file)>;
+
+// ReplaceFile with the content written by `write`, for content that is not
+// held whole in memory, such as a copy of another file read a piece at a time.
+FileResult ReplaceFileWith(FileSystem &files, const std::string &path, const ContentWriter &write,
+                           const std::optional<FileVersion> &expected = std::nullopt);
 
 // For a rename that has just put a new file (whose stamp was `ours`) at path
 // in the place of one that was `expected`, given that old file still open as

@@ -46,6 +46,7 @@ inline constexpr int kOk = 1052;
 inline constexpr int kOpen = 40006;
 inline constexpr int kSave = 40007;
 inline constexpr int kSaveAs = 40008;
+inline constexpr int kRestoreBackup = 40033;
 inline constexpr int kAbout = 40010;
 inline constexpr int kConfig = 40023;
 inline constexpr int kRecentPlaceholder = 40026;

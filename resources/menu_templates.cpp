@@ -43,6 +43,7 @@ constexpr std::array kMainMenuItems{
     Command(1, "&Save", ids::kSave, kMenuGrayed, "Ctrl+S"),
     Command(1, "S&ave As", ids::kSaveAs, kMenuGrayed, "Ctrl+Shift+S"),
     Command(1, "Re&vert", ids::kRevert, kMenuGrayed),
+    Command(1, "Restore &Backup…", ids::kRestoreBackup, kMenuGrayed),
     Separator(1),
     Popup(1, "&Recent"),
     Command(2, "Recent", ids::kRecentPlaceholder, kMenuGrayed),

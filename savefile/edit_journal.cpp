@@ -123,9 +123,7 @@ void EditJournal::Commit(const Session &session, std::string label, std::optiona
     kept_ = KeptBytes();
     if (changes.empty())
         return;
-    steps_.resize(done_);
-    if (saved_ && *saved_ > done_)
-        saved_.reset();
+    DropRedo();
     // The step a save matched stays as it was saved.
     if (mergeable_ && merge_key != 0 && !steps_.empty() && steps_.back().merge_key == merge_key &&
         saved_ != done_) {
@@ -139,6 +137,29 @@ void EditJournal::Commit(const Session &session, std::string label, std::optiona
         ++done_;
     }
     mergeable_ = true;
+}
+
+void EditJournal::Record(std::string label, std::vector<ByteChange> changes)
+{
+    if (changes.empty())
+        return;
+    DropRedo();
+    steps_.push_back({std::move(label), std::nullopt, std::move(changes), 0});
+    ++done_;
+    mergeable_ = false;
+}
+
+void EditJournal::ReplacedImage()
+{
+    *this = EditJournal();
+    saved_.reset();
+}
+
+void EditJournal::DropRedo()
+{
+    steps_.resize(done_);
+    if (saved_ && *saved_ > done_)
+        saved_.reset();
 }
 
 std::string EditJournal::UndoLabel() const

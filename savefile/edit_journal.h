@@ -76,6 +76,12 @@ public:
                 int merge_key = 0);
     // The step after this one starts anew, whatever its key.
     void EndMerge() { mergeable_ = false; }
+    // Records changes made in one go elsewhere (a backup loaded over the
+    // image) as a step of their own.
+    void Record(std::string label, std::vector<ByteChange> changes);
+    // The image was replaced by one of another length that differs from the
+    // file: no step made before can be taken back on it.
+    void ReplacedImage();
 
     bool CanUndo() const { return done_ > 0; }
     bool CanRedo() const { return done_ < steps_.size(); }
@@ -92,6 +98,9 @@ public:
     void MarkSaved() { saved_ = done_; }
 
 private:
+    // Drops the steps undone, and with them a saved point among them.
+    void DropRedo();
+
     std::vector<EditStep> steps_;
     std::size_t done_ = 0;
     // Steps done when the image last matched the file; none once that point

@@ -167,6 +167,31 @@ void SaveSnapSave(FileCommandContext &context)
     }
 }
 
+void RestoreBackup(FileCommandContext &context, const std::string &backup_path)
+{
+    Session &session = context.session;
+    if (!session.image.path)
+        return;
+    SaveImage restored;
+    if (!LoadImage(restored, context.messenger, backup_path, context.files).ok())
+        return;
+    restored.path = session.image.path;
+    restored.on_disk = session.image.on_disk;
+    // Of the same length, the copy is one step that Undo takes back.
+    if (restored.bytes.size() == session.image.bytes.size())
+        session.journal.Record("Restore backup", ChangedBytes(session.image.bytes, restored.bytes));
+    else
+        session.journal.ReplacedImage();
+    session.image = std::move(restored);
+    const GameMode game = GameForOpen(session.image, context.offsets, session.game);
+    if (game != session.game)
+        context.host.UseGame(game);
+    LocateAfterOpen(context);
+    if (const std::optional<std::string> notice = BatteryNotice(session.image))
+        context.messenger.ShowMessage(*notice, "Load");
+    context.host.UpdateTitle();
+}
+
 void SaveSnapSaveAs(FileCommandContext &context)
 {
     const std::string extension =

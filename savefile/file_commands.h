@@ -57,5 +57,12 @@ void SaveSnapSaveAs(FileCommandContext &context);
 // Loads the opened file again from disk, dropping the edits made since it was
 // loaded or saved, once the user agrees; nothing without such edits.
 void RevertSnapSave(FileCommandContext &context);
+// Loads the copy at backup_path (one of ListBackups) as the open file's
+// image, decoded as any file is, and locates its roster again, as an open
+// does. The open file stays the one Save writes and the one the check for
+// changes on disk compares with: the copy is an unsaved edit of it, one step
+// of the journal when it has the image's length. A copy that fails to load
+// is told, and the image stays as it was.
+void RestoreBackup(FileCommandContext &context, const std::string &backup_path);
 
 } // namespace tavrel

@@ -23,6 +23,9 @@ constexpr std::string_view kRecentKey = "RECENT";
 constexpr std::string_view kNameKey = "NAME_EN";
 constexpr std::string_view kStartSfKey = "STARTSF";
 constexpr std::string_view kOffsetsKey = "TYPE_OFF";
+constexpr std::string_view kBackupsKey = "BACKUPS";
+// More copies than anyone scrolls through; a larger number reads as this.
+constexpr int kMaxBackupsKept = 9999;
 
 struct FlagKey
 {
@@ -101,6 +104,17 @@ OffsetTable ReadOffsetsFile(const std::string &path)
     return offsets;
 }
 
+// A number of copies: decimal digits alone; none for anything else.
+std::optional<int> BackupsKept(std::string_view text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    int kept = 0;
+    for (char digit : text)
+        kept = std::min(kept * 10 + (digit - '0'), kMaxBackupsKept);
+    return kept;
+}
+
 // Every report counts by its key alone, whatever the form of its line: a
 // "RECENT" item outside slots 0-5 (a seventh item, or a RECENT entry outside
 // a list) is dropped.
@@ -115,6 +129,9 @@ void ApplySetting(const SettingsStream &stream, Settings &settings, GameMode &ga
         settings.default_name = stream.Value();
     } else if (key == kStartSfKey) {
         game = GameMode::ShiningForce;
+    } else if (key == kBackupsKey) {
+        if (const std::optional<int> kept = BackupsKept(stream.Value()))
+            settings.backups_kept = kept;
     }
     for (const FlagKey &flag : kFlagKeys) {
         if (key == flag.key)
@@ -216,6 +233,10 @@ void SaveSettings(SettingsStream &stream, const Settings &settings, GameMode gam
     const bool switch_check = settings.flags & SWITCHCHECK;
     WriteFlagGroup(stream, switch_check, "SWITCHCHECK");
     WriteFlagGroup(stream, switch_check && game == GameMode::ShiningForce, kStartSfKey);
+    if (settings.backups_kept) {
+        stream.WriteEntry(kBackupsKey, std::to_string(*settings.backups_kept));
+        stream.WriteLine("");
+    }
     stream.Close();
     SaveOffsets(stream, offsets);
 }

@@ -22,6 +22,7 @@ struct Settings
     SettingsFlags flags = 0;
     std::optional<std::string> default_name; // NAME_EN
     RecentList recent;
+    std::optional<int> backups_kept; // BACKUPS: copies kept of each file, 0 for none
 };
 
 } // namespace tavrel

@@ -40,6 +40,12 @@ bool IsUndoOrRedo(const QKeyEvent *key)
            key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
 }
 
+// Menu texts are UTF-8, for the ellipsis of a command that asks for more.
+QString MenuText(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
 // value * numerator / denominator, rounded half away from zero like Win32's MulDiv.
 int MulDiv(int value, int numerator, int denominator)
 {
@@ -520,11 +526,11 @@ void DialogWindow::buildMenu(int menuId)
             separator->setSeparator(true);
             owner->addAction(separator);
         } else if (item.flags & kMenuPopup) {
-            auto *popup = new QMenu(Latin1(item.text), owner);
+            auto *popup = new QMenu(MenuText(item.text), owner);
             owner->addAction(popup->menuAction());
             owners.push_back(popup);
         } else {
-            QAction *action = newCommand(owner, Latin1(item.text), item.command);
+            QAction *action = newCommand(owner, MenuText(item.text), item.command);
             action->setEnabled(!(item.flags & kMenuGrayed));
             action->setShortcuts(QKeySequence::listFromString(Latin1(item.shortcut)));
             owner->addAction(action);

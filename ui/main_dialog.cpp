@@ -5,6 +5,7 @@
 #include "io/path_ops.h"
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
+#include "savefile/backups.h"
 #include "settings/command_line.h"
 #include "settings/settings_files.h"
 #include "ui/about_dialog.h"
@@ -177,6 +178,7 @@ const MainDialog::Route MainDialog::kRoutes[] = {
     {ids::kOpen, ids::kOpen, &MainDialog::OpenChosen},
     {ids::kSave, ids::kSave, &MainDialog::SaveChosen},
     {ids::kSaveAs, ids::kSaveAs, &MainDialog::SaveAsChosen},
+    {ids::kRestoreBackup, ids::kRestoreBackup, &MainDialog::RestoreBackupChosen},
     {ids::kAbout, ids::kAbout, &MainDialog::AboutChosen},
     {ids::kConfig, ids::kConfig, &MainDialog::ConfigChosen},
     {ids::kSwitch, ids::kSwitch, &MainDialog::SwitchChosen},
@@ -265,6 +267,7 @@ void MainDialog::EnableSaveCommands()
 {
     window_.setMenuItemEnabled(ids::kSave, true);
     window_.setMenuItemEnabled(ids::kSaveAs, true);
+    window_.setMenuItemEnabled(ids::kRestoreBackup, true);
 }
 
 void MainDialog::UseGame(GameMode game)
@@ -356,6 +359,8 @@ void MainDialog::StartSettings()
     state_.settings.recent = RecentList{};
     window_.removeMenuItem(ids::kRecentPlaceholder);
     LoadSettings(state_.stream, state_.settings, state_.session.game, state_.offsets);
+    backups_.emplace(DiskFileSystem(), messenger_, BackupFolder(),
+                     state_.settings.backups_kept.value_or(kDefaultBackupsKept));
     BuildRecentMenu(state_.settings.recent, recentMenu_);
     const std::optional<std::string> &latest = state_.settings.recent.slots[0];
     if ((state_.settings.flags & AUTORECENT) && latest) {
@@ -482,7 +487,8 @@ FileCommandContext MainDialog::FileContext()
             .dialogs = state_.dialogs,
             .host = *this,
             .messenger = messenger_,
-            .view = *this};
+            .view = *this,
+            .files = backups_ ? static_cast<FileSystem &>(*backups_) : DiskFileSystem()};
 }
 
 std::string &MainDialog::DefaultName()
@@ -619,6 +625,34 @@ void MainDialog::SaveAsChosen(int, Notification)
 {
     FileCommandContext context = FileContext();
     SaveSnapSaveAs(context);
+}
+
+// Lists the copies kept of the open file, newest first, and loads the one
+// chosen as unsaved edits of it.
+void MainDialog::RestoreBackupChosen(int, Notification)
+{
+    const std::optional<std::string> &path = state_.session.image.path;
+    const std::optional<std::string> folder = backups_ ? backups_->Folder() : BackupFolder();
+    if (!path || !folder)
+        return;
+    constexpr std::string_view kCaption = "Restore Backup";
+    const std::optional<std::vector<Backup>> copies = ListBackups(DiskFileSystem(), *folder, *path);
+    if (!copies || copies->empty()) {
+        messenger_.ShowMessage("No backups of " + Quoted(*path) + " in " + Quoted(*folder),
+                               kCaption);
+        return;
+    }
+    QStringList lines;
+    for (const Backup &copy : *copies)
+        lines.append(Latin1(BackupSummary(copy)));
+    const std::optional<int> chosen =
+        prompter_.chooseItem(&window_, Latin1(kCaption),
+                             PathToText("Backups of " + Quoted(*path) + ", newest first:"), lines);
+    if (!chosen)
+        return;
+    FileCommandContext context = FileContext();
+    RestoreBackup(context, (*copies)[std::size_t(*chosen)].path);
+    EnableRosterControls();
 }
 
 void MainDialog::AboutChosen(int, Notification)

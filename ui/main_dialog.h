@@ -1,5 +1,6 @@
 #pragma once
 
+#include "savefile/backup_file_system.h"
 #include "savefile/edit_journal.h"
 #include "savefile/file_commands.h"
 #include "savefile/file_host.h"
@@ -14,6 +15,7 @@
 #include <QPoint>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,7 @@ private:
     void OpenChosen(int id, Notification notification);
     void SaveChosen(int id, Notification notification);
     void SaveAsChosen(int id, Notification notification);
+    void RestoreBackupChosen(int id, Notification notification);
     void AboutChosen(int id, Notification notification);
     void ConfigChosen(int id, Notification notification);
     void SwitchChosen(int id, Notification notification);
@@ -116,6 +119,9 @@ private:
     std::string startFolder_;
     DialogWindow window_;
     PrompterMessenger messenger_;
+    // Keeps a copy of each file before its first save; made once the
+    // settings tell how many copies stay.
+    std::optional<BackupFileSystem> backups_;
     RecentSubmenu recentMenu_;
     ItemPanels items_;
     CharacterPanel character_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -44,6 +45,10 @@ public:
     // nullopt when the user cancels.
     virtual std::optional<FileChooserResult> chooseFile(QWidget *owner,
                                                         const FileChooserRequest &request) = 0;
+    // A modal list of lines under a label, the first one selected, with OK
+    // and Cancel; the row chosen, nullopt when the user cancels.
+    virtual std::optional<int> chooseItem(QWidget *owner, const QString &title,
+                                          const QString &label, const QStringList &items) = 0;
 };
 
 } // namespace tavrel

@@ -1,9 +1,14 @@
 #include "ui/qt_prompter.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QVBoxLayout>
 
 namespace tavrel {
 
@@ -55,6 +60,31 @@ std::optional<FileChooserResult> QtPrompter::chooseFile(QWidget *owner,
         return std::nullopt;
     const QString path = QDir::toNativeSeparators(dialog.selectedFiles().first());
     return FileChooserResult{.path = path, .file_name = QFileInfo(path).fileName()};
+}
+
+// A double click or Enter on a line chooses it, as OK does.
+std::optional<int> QtPrompter::chooseItem(QWidget *owner, const QString &title,
+                                          const QString &label, const QStringList &items)
+{
+    QDialog dialog(owner);
+    dialog.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *text = new QLabel(label, &dialog);
+    text->setTextFormat(Qt::PlainText);
+    auto *list = new QListWidget(&dialog);
+    list->addItems(items);
+    list->setCurrentRow(0);
+    text->setBuddy(list);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(text);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0)
+        return std::nullopt;
+    return list->currentRow();
 }
 
 } // namespace tavrel

@@ -13,6 +13,8 @@ public:
     bool askYesNo(QWidget *owner, const QString &text, const QString &caption) override;
     std::optional<FileChooserResult> chooseFile(QWidget *owner,
                                                 const FileChooserRequest &request) override;
+    std::optional<int> chooseItem(QWidget *owner, const QString &title, const QString &label,
+                                  const QStringList &items) override;
 };
 
 } // namespace tavrel

@@ -7,9 +7,9 @@ namespace tavrel {
 
 namespace {
 
-// "&Recent" is item 6 of the File menu (separators count).
+// "&Recent" is item 7 of the File menu (separators count).
 constexpr int kFileMenu = 0;
-constexpr int kRecentPosition = 6;
+constexpr int kRecentPosition = 7;
 
 // The path, shown whole: a '&' would otherwise mark a shortcut letter.
 QString ItemText(std::string_view path)

@@ -4,11 +4,15 @@
 #include "cli/batched_file_system.h"
 #include "io/real_file_system.h"
 #include "io/replace_file.h"
+#include "savefile/backup_file_system.h"
+#include "savefile/backups.h"
+#include "savefile/messenger.h"
 #include "tests/common/temp_dir.h"
 #include "tests/io/faulty_file_system.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,6 +87,78 @@ TEST(BatchedFileSystemTest, TheStackWritesTheFileWithoutAFault)
     EXPECT_TRUE(WriteAndCommit(above, batch, dir.File("slot.gs0")).ok());
     EXPECT_EQ(dir.Read("slot.gs0"), kNew);
     EXPECT_EQ(dir.Names(), std::set<std::string>{"slot.gs0"});
+}
+
+// The disk, with every flush and rename written down in order.
+class FlushLog : public RealFileSystem
+{
+public:
+    using RealFileSystem::RealFileSystem;
+
+    bool Sync(std::FILE *file) override
+    {
+        steps.push_back("sync");
+        return RealFileSystem::Sync(file);
+    }
+    bool SyncFileSystems(const std::vector<std::string> &folders) override
+    {
+        std::string step = "flush";
+        for (const std::string &folder : folders)
+            step += ' ' + folder;
+        steps.push_back(step);
+        return RealFileSystem::SyncFileSystems(folders);
+    }
+    FileResult Rename(const std::string &from, const std::string &to,
+                      const std::optional<FileVersion> &expected) override
+    {
+        steps.push_back("rename " + to.substr(to.rfind('/') + 1));
+        return RealFileSystem::Rename(from, to, expected);
+    }
+
+    std::vector<std::string> steps;
+};
+
+class Quiet : public Messenger
+{
+public:
+    void ShowMessage(std::string_view, std::string_view) override {}
+    bool AskOkCancel(std::string_view, std::string_view) override { return false; }
+    bool AskYesNo(std::string_view, std::string_view) override { return false; }
+};
+
+// A batch's copies are flushed with its new files, in the one flush before
+// any file is replaced; a single write flushes the copy before its rename.
+TEST(BatchedFileSystemTest, CopiesReachTheDiskBeforeTheirFileIsReplaced)
+{
+    TempDir dir;
+    dir.Write("a.gs0", kOld);
+    dir.Write("b.gs0", kOld);
+    const std::string copies = dir.File("backups");
+    Quiet quiet;
+    FlushLog disk(RealFileSystem::Temps::Named);
+    BackupFileSystem backups(disk, quiet, copies, 10, BackupFileSystem::Flush::WithBatch);
+    BatchedFileSystem batch(backups);
+    ASSERT_TRUE(ReplaceFile(batch, dir.File("a.gs0"), kNew).ok());
+    ASSERT_TRUE(ReplaceFile(batch, dir.File("b.gs0"), kNew).ok());
+    const std::vector<std::string> held = disk.steps;
+    disk.steps.clear();
+    for (const FileResult &done : batch.Commit())
+        EXPECT_TRUE(done.ok());
+    EXPECT_EQ(std::count(held.begin(), held.end(), "sync"), 0) << "nothing waits before the end";
+    ASSERT_EQ(disk.steps.size(), 4u);
+    EXPECT_EQ(disk.steps[0], "flush " + dir.Path().string() + ' ' + copies);
+    EXPECT_EQ(disk.steps[1], "rename a.gs0");
+    EXPECT_EQ(disk.steps[2], "rename b.gs0");
+    EXPECT_EQ(ListBackups(disk, copies, dir.File("a.gs0"))->size(), 1u);
+    EXPECT_EQ(ListBackups(disk, copies, dir.File("b.gs0"))->size(), 1u);
+
+    dir.Write("c.gs0", kOld);
+    disk.steps.clear();
+    ASSERT_TRUE(ReplaceFile(backups, dir.File("c.gs0"), kNew).ok());
+    const auto flush = std::find(disk.steps.begin(), disk.steps.end(), "flush " + copies);
+    const auto rename = std::find(disk.steps.begin(), disk.steps.end(), "rename c.gs0");
+    ASSERT_NE(flush, disk.steps.end());
+    EXPECT_LT(flush, rename);
 }
 
 } // namespace

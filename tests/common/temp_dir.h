@@ -43,6 +43,12 @@ public:
             .write(reinterpret_cast<const char *>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     }
+    static void WriteAt(const std::string &path, const std::vector<std::uint8_t> &bytes)
+    {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
     void WriteText(std::string_view name, std::string_view text) const
     {
         std::ofstream(path_ / name, std::ios::binary)

@@ -180,6 +180,26 @@ TEST_F(EditJournalTest, AReplacedImageMakesNoStep)
     EXPECT_FALSE(journal.CanUndo());
 }
 
+// A backup loaded over the image: of the same length one step, of another a
+// new history whose image differs from the file.
+TEST_F(EditJournalTest, ABackupLoadedOverTheImage)
+{
+    std::vector<std::uint8_t> copy = loaded;
+    copy[5] = 0x55;
+    Step(0, kLevel, 9);
+    journal.Record("Restore backup", ChangedBytes(image.bytes, copy));
+    image.bytes = copy;
+    EXPECT_EQ(journal.UndoLabel(), "Restore backup");
+    journal.Undo(image.bytes);
+    journal.Undo(image.bytes);
+    EXPECT_EQ(image.bytes, loaded);
+
+    journal.ReplacedImage();
+    EXPECT_FALSE(journal.CanUndo());
+    EXPECT_FALSE(journal.CanRedo());
+    EXPECT_TRUE(journal.HasUnsavedEdits());
+}
+
 // Many random edits, some merged, undone all the way: the image as loaded.
 TEST_F(EditJournalTest, UndoingEveryStepGivesBackTheImageAsLoaded)
 {

@@ -90,7 +90,7 @@ protected:
     std::vector<QString> RecentItems()
     {
         std::vector<QString> texts;
-        for (const QAction *action : window().subMenu({0, 6})->actions())
+        for (const QAction *action : window().subMenu({0, 7})->actions())
             texts.push_back(action->text());
         return texts;
     }

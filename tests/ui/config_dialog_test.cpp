@@ -62,7 +62,7 @@ protected:
     }
 
     bool Checked(int id) { return dialog->window().isChecked(id); }
-    int RecentItems() { return int(main.subMenu({0, 6})->actions().size()); }
+    int RecentItems() { return int(main.subMenu({0, 7})->actions().size()); }
 
     DialogWindow main{*FindDialogTemplate(kMainDialogTemplate)};
     RecentSubmenu recentMenu{main};

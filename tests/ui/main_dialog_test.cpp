@@ -48,7 +48,7 @@ protected:
     std::vector<QString> RecentItems()
     {
         std::vector<QString> texts;
-        for (const QAction *action : window().subMenu({0, 6})->actions())
+        for (const QAction *action : window().subMenu({0, 7})->actions())
             texts.push_back(action->iconText()); // the text as shown, without "&&"
         return texts;
     }

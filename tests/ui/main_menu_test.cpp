@@ -76,17 +76,19 @@ TEST_F(MainMenuTest, HasTheItemsOfMenu103)
                                                 {u"&SWITCH"_s, 40027, true},
                                                 {u"&About"_s, 40010, true}}));
     ASSERT_NE(window.subMenu({0}), nullptr);
-    EXPECT_EQ(Entries(window.subMenu({0})), (std::vector<Entry>{{u"&Open"_s, 40006, true},
-                                                                {u"-"_s, 0, true},
-                                                                {u"&Save"_s, 40007, false},
-                                                                {u"S&ave As"_s, 40008, false},
-                                                                {u"Re&vert"_s, 40050, false},
-                                                                {u"-"_s, 0, true},
-                                                                {u"&Recent"_s, 0, true},
-                                                                {u"-"_s, 0, true},
-                                                                {u"E&xit"_s, 2, true}}));
-    ASSERT_NE(window.subMenu({0, 6}), nullptr);
-    EXPECT_EQ(Entries(window.subMenu({0, 6})), (std::vector<Entry>{{u"Recent"_s, 40026, false}}));
+    EXPECT_EQ(Entries(window.subMenu({0})),
+              (std::vector<Entry>{{u"&Open"_s, 40006, true},
+                                  {u"-"_s, 0, true},
+                                  {u"&Save"_s, 40007, false},
+                                  {u"S&ave As"_s, 40008, false},
+                                  {u"Re&vert"_s, 40050, false},
+                                  {u"Restore &Backup…"_s, 40033, false},
+                                  {u"-"_s, 0, true},
+                                  {u"&Recent"_s, 0, true},
+                                  {u"-"_s, 0, true},
+                                  {u"E&xit"_s, 2, true}}));
+    ASSERT_NE(window.subMenu({0, 7}), nullptr);
+    EXPECT_EQ(Entries(window.subMenu({0, 7})), (std::vector<Entry>{{u"Recent"_s, 40026, false}}));
     EXPECT_EQ(Entries(window.subMenu({1})),
               (std::vector<Entry>{{u"&Undo"_s, 40051, false}, {u"&Redo"_s, 40052, false}}));
     ASSERT_NE(window.subMenu({3}), nullptr);
@@ -158,7 +160,7 @@ TEST_F(MainMenuTest, UndoAndRedoKeysRunTheMenuCommandsFromAnEdit)
 
 TEST_F(MainMenuTest, RecentItemsAreInsertedRenamedAndRemoved)
 {
-    QMenu *recent = window.subMenu({0, 6});
+    QMenu *recent = window.subMenu({0, 7});
     window.removeMenuItem(40026);
     EXPECT_TRUE(recent->actions().isEmpty());
     EXPECT_EQ(window.menuAction(40026), nullptr);

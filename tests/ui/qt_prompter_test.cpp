@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -71,6 +72,35 @@ TEST(QtPrompterTest, YesNoDefaultsToNo)
         qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Yes)->click();
     });
     EXPECT_TRUE(prompter.askYesNo(nullptr, question, u"Save"_s));
+}
+
+// The list opens on its first line; Enter takes the line selected, a double
+// click the line clicked, and Escape cancels.
+TEST(QtPrompterTest, ItemChooserGivesTheRowChosen)
+{
+    QtPrompter prompter;
+    const QStringList lines{u"2026-12-13 06:50:12  143360 bytes"_s,
+                            u"2026-12-12 21:04:40  143360 bytes"_s};
+    QString title;
+    QStringList shown;
+    int first = -1;
+    WhenModalOpens([&](QWidget *modal) {
+        title = modal->windowTitle();
+        auto *list = modal->findChild<QListWidget *>();
+        ASSERT_NE(list, nullptr);
+        first = list->currentRow();
+        for (int row = 0; row < list->count(); ++row)
+            shown.append(list->item(row)->text());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    EXPECT_EQ(prompter.chooseItem(nullptr, u"Restore Backup"_s, u"Backups:"_s, lines), 1);
+    EXPECT_EQ(title, u"Restore Backup"_s);
+    EXPECT_EQ(shown, lines);
+    EXPECT_EQ(first, 0);
+    WhenModalOpens([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    EXPECT_EQ(prompter.chooseItem(nullptr, u"Restore Backup"_s, u"Backups:"_s, lines),
+              std::nullopt);
 }
 
 class QtPrompterFileTest : public ::testing::Test

@@ -48,4 +48,11 @@ std::optional<FileChooserResult> RecordingPrompter::chooseFile(QWidget *owner,
     return answer;
 }
 
+std::optional<int> RecordingPrompter::chooseItem(QWidget *owner, const QString &title,
+                                                 const QString &label, const QStringList &items)
+{
+    calls.push_back({Kind::ChooseItem, owner, label, title, {}, items});
+    return TakeFront(item_answers, std::optional<int>());
+}
+
 } // namespace tavrel

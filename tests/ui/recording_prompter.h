@@ -12,7 +12,7 @@ namespace tavrel {
 class RecordingPrompter : public Prompter
 {
 public:
-    enum class Kind { Message, OkCancel, YesNo, ChooseFile };
+    enum class Kind { Message, OkCancel, YesNo, ChooseFile, ChooseItem };
 
     struct Call
     {
@@ -21,6 +21,7 @@ public:
         QString text;               // messages
         QString caption;            // messages
         FileChooserRequest request; // file choosers
+        QStringList items = {};     // item choosers, with the title as caption, the label as text
     };
 
     void showMessage(QWidget *owner, const QString &text, const QString &caption) override;
@@ -29,11 +30,14 @@ public:
     bool askYesNo(QWidget *owner, const QString &text, const QString &caption) override;
     std::optional<FileChooserResult> chooseFile(QWidget *owner,
                                                 const FileChooserRequest &request) override;
+    std::optional<int> chooseItem(QWidget *owner, const QString &title, const QString &label,
+                                  const QStringList &items) override;
 
     std::vector<Call> calls;
     std::deque<bool> ok_cancel_answers;
     std::deque<bool> yes_no_answers;
     std::deque<std::optional<FileChooserResult>> file_answers;
+    std::deque<std::optional<int>> item_answers;
 };
 
 } // namespace tavrel

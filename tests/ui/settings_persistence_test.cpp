@@ -105,7 +105,7 @@ TEST_F(SettingsPersistenceTest, FirstRunCreatesBothFilesAndWritesBowie)
     EXPECT_EQ(Read("tavrel.cvn"), "");
     EXPECT_EQ(state.settings.default_name, "BOWIE");
     EXPECT_EQ(state.settings.flags, 0u);
-    EXPECT_TRUE(main.subMenu({0, 6})->actions().isEmpty());
+    EXPECT_TRUE(main.subMenu({0, 7})->actions().isEmpty());
     Exit();
     EXPECT_EQ(Read("tavrel.cvn"), "* Tavrel Corvane data\r\n\r\nNAME_EN=BOWIE\r\n\r\n");
     EXPECT_EQ(Read("offset.cvn"), kEmptyOffsets);
@@ -115,9 +115,9 @@ TEST_F(SettingsPersistenceTest, ClearRecentListLeavesNoRecentListAtExit)
 {
     Write("tavrel.cvn", "RECENT<\r\n/saves/a.gs0\r\n/saves/b.gs1\r\n>\r\nNAME_EN=SARAH\r\n");
     Start();
-    ASSERT_EQ(main.subMenu({0, 6})->actions().size(), 2);
+    ASSERT_EQ(main.subMenu({0, 7})->actions().size(), 2);
     Configure({ids::kClearRecent});
-    EXPECT_TRUE(main.subMenu({0, 6})->actions().isEmpty());
+    EXPECT_TRUE(main.subMenu({0, 7})->actions().isEmpty());
     Exit();
     EXPECT_EQ(Read("tavrel.cvn"), "* Tavrel Corvane data\r\n\r\nNAME_EN=SARAH\r\n\r\n");
 }

@@ -1,0 +1,40 @@
+// Every test program runs with XDG_DATA_HOME in a folder of its own, removed
+// at its end, so that the copies the programs keep before a write never reach
+// the real home. A test that looks at the copies sets a folder of its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+class DataHomeEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tavrel-data-home-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        // Open to all: some tests run the programs as another user.
+        std::error_code ec;
+        std::filesystem::permissions(
+            folder_, std::filesystem::perms::all | std::filesystem::perms::sticky_bit, ec);
+        setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+const auto *const kRegistered = ::testing::AddGlobalTestEnvironment(new DataHomeEnvironment);
+
+} // namespace
