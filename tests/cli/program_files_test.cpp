@@ -22,16 +22,19 @@ class ProgramFilesTest : public ::testing::Test
 protected:
     ProgramFilesTest()
     {
-        fs::copy_file(BuiltCli(), program.Path() / "tavrel-cli");
-        fs::permissions(program.Path() / "tavrel-cli", fs::perms::owner_all);
+        fs::copy_file(BuiltCli(), Program());
+        fs::permissions(Program(), fs::perms::owner_all);
         // A decoy in the working folder: only the program's folder counts.
         saves.WriteText("tavrel.cvn", "NAME_EN=KAZIN\r\nSTARTSF\r\n");
     }
 
     CliResult Run(const std::vector<std::string> &args)
     {
-        return RunCli(args, saves.Path(), program.Path() / "tavrel-cli");
+        return RunCli(args, saves.Path(), Program());
     }
+
+    // tavrel-cli, or tavrel-cli.exe on Windows.
+    fs::path Program() const { return program.Path() / BuiltCli().filename(); }
 
     TempDir program;
     TempDir saves;

@@ -17,8 +17,8 @@ namespace tavrel {
 
 namespace {
 
-const std::vector<std::uint8_t> kRead(4000, 1);    // the file as the editor read it
-const std::vector<std::uint8_t> kEdited(4000, 2);  // what the editor saves
+const std::vector<std::uint8_t> kRead(4000, 1);     // the file as the editor read it
+const std::vector<std::uint8_t> kEdited(4000, 2);   // what the editor saves
 const std::vector<std::uint8_t> kEmulator(5000, 3); // what the emulator saves meanwhile
 
 class RenameRaceTest : public ::testing::Test
@@ -69,7 +69,8 @@ TEST_F(RenameRaceTest, WhatCannotBePutBackIsKeptBesideTheFile)
     const FileResult result = ReplaceFile(files, Path(), kEdited, Read());
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.Reason(), "another program wrote it while it was being saved; what it wrote "
-                               "is kept in '" + Path() + ".newer'");
+                               "is kept in '" +
+                                   Path() + ".newer'");
     EXPECT_EQ(dir.Read("slot.gs0"), kEdited);
     EXPECT_EQ(dir.Read("slot.gs0.newer"), kEmulator);
 }
