@@ -2,70 +2,59 @@
 
 #include "io/windows_files.h"
 
-#include <thread>
+#include <algorithm>
+#include <string>
+#include <utility>
 
-#include <io.h>
 #include <windows.h>
 
 namespace tavrel {
 
 namespace {
 
-constexpr std::chrono::milliseconds kRetryEvery(2);
-
-// The lock is on one byte far past the end of any save state: Windows' locks
-// keep every other program from the bytes they cover, and an emulator must
-// still read and write the file while Tavrel holds it.
-constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
-constexpr DWORD kLockOffsetLow = 0xFFFFFFF0;
-
-enum class Taken { yes, busy, unsupported };
-
-Taken TakeUntil(HANDLE handle, std::chrono::steady_clock::time_point deadline)
+// The semaphore's name: one for each file, told by its volume and its number
+// there, in this user's session.
+std::wstring SemaphoreName(const FileStamp &stamp)
 {
-    for (;;) {
-        OVERLAPPED at{};
-        at.Offset = kLockOffsetLow;
-        at.OffsetHigh = kLockOffsetHigh;
-        if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
-            return Taken::yes;
-        if (GetLastError() != ERROR_LOCK_VIOLATION && GetLastError() != ERROR_IO_PENDING)
-            return Taken::unsupported;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return Taken::busy;
-        std::this_thread::sleep_for(kRetryEvery);
-    }
+    return L"Local\\tavrel-lock-" + std::to_wstring(stamp.device) + L"-" +
+           std::to_wstring(stamp.inode);
 }
 
 } // namespace
 
-// Closing the file lets the lock go.
+// The lock is a semaphore of one: unlike a mutex it is not taken again by the
+// thread that holds it, and it goes with the last handle to it, so a program
+// that ended without letting go holds the file no longer once no other waits.
 std::optional<FileLock> LockFile(const std::string &path, std::chrono::milliseconds wait)
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        // Only a regular file is locked; a missing file is written anew, with
-        // nothing to lock, and one this user may not write is never written.
-        FileLock lock(OpenExisting(path, true));
-        if (!lock.Held())
+        // Only a regular file this user may write is locked: a missing file
+        // is written anew, one that may not be written never is.
+        std::FILE *file = OpenExisting(path, true);
+        if (!file)
             return FileLock();
-        switch (
-            TakeUntil(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(lock.File()))), deadline)) {
-        case Taken::busy:
+        const std::optional<FileStamp> stamp = StampOfStream(file);
+        std::fclose(file);
+        if (!stamp)
+            return FileLock();
+        FileLock lock;
+        lock.semaphore_ = CreateSemaphoreW(nullptr, 1, 1, SemaphoreName(*stamp).c_str());
+        if (!lock.semaphore_)
+            return FileLock();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const DWORD waited = WaitForSingleObject(
+            lock.semaphore_, static_cast<DWORD>(std::max<long long>(0, left.count())));
+        if (waited != WAIT_OBJECT_0) {
+            CloseHandle(std::exchange(lock.semaphore_, nullptr));
             return std::nullopt;
-        case Taken::unsupported:
-            return FileLock();
-        case Taken::yes:
-            break;
         }
         // A lock taken on a file replaced in the meantime is taken again on
         // the new one.
-        const std::optional<FileStamp> held = StampOfStream(lock.File());
         const std::optional<FileStamp> named = StampOfPath(path);
-        if (held && named && held->SameFile(*named)) {
-            lock.stamp_ = *held;
+        if (named && named->SameFile(*stamp))
             return lock;
-        }
     }
 }
 

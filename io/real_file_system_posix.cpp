@@ -266,6 +266,14 @@ bool RealFileSystem::SyncFileSystems(const std::vector<std::string> &)
 }
 #endif
 
+// "x": only a missing name is created; whatever is there is not opened for
+// writing.
+void CreateMissingFile(const std::string &path)
+{
+    if (std::FILE *created = std::fopen(path.c_str(), "wbx"))
+        std::fclose(created);
+}
+
 FileResult RealFileSystem::Move(const std::string &from, const std::string &to)
 {
     return std::rename(from.c_str(), to.c_str()) == 0 ? FileResult::Ok()

@@ -222,6 +222,13 @@ bool RealFileSystem::SyncFileSystems(const std::vector<std::string> &)
     return true;
 }
 
+// The C runtime's fopen knows no "x", and would empty the file.
+void CreateMissingFile(const std::string &path)
+{
+    if (std::FILE *created = CreateNew(path))
+        std::fclose(created);
+}
+
 // In one step, the old file never removed first: a rename with POSIX
 // semantics where the file system has it, else MoveFileEx, which returns once
 // the rename is on the disk.

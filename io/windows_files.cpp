@@ -82,12 +82,15 @@ std::optional<FileStamp> StampOfHandle(HANDLE handle)
     return StampOf(info);
 }
 
-// A handle to a regular file on a disk: no folder, pipe, console or device.
-bool IsRegular(HANDLE handle)
+// A handle to a regular file on a disk: no folder, pipe, console or device;
+// for writing, one not marked read-only (which Wine, run by root, would
+// otherwise write).
+bool IsRegular(HANDLE handle, bool write)
 {
     BY_HANDLE_FILE_INFORMATION info;
     return GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
-           !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+           !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(write && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY));
 }
 
 } // namespace
@@ -134,9 +137,9 @@ std::FILE *OpenExisting(const std::string &path, bool write)
         KeepLastError();
         return nullptr;
     }
-    if (!IsRegular(handle)) {
+    if (!IsRegular(handle, write)) {
         CloseHandle(handle);
-        errno = EINVAL;
+        errno = write ? EACCES : EINVAL;
         return nullptr;
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle),

@@ -203,6 +203,9 @@ TEST_F(ChangedOnDiskTest, SaveWaitsForAnotherTavrelProcessAndGivesUpAfterAWhile)
 // newer file alone.
 TEST_F(ChangedOnDiskTest, AFileReadThroughItsLockIsTheOneLocked)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows' lock keeps no file open to read through";
+#endif
     const std::optional<FileLock> lock = LockFile(Path(), std::chrono::milliseconds(0));
     ASSERT_TRUE(lock && lock->Held());
     dir.Write("newer.gs0", Newer());

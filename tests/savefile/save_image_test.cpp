@@ -260,6 +260,9 @@ TEST_F(SaveImageTest, ALinkLoopIsNotWritten)
 
 TEST_F(SaveImageTest, WritingKeepsThePermissionBits)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps no permission bits: a new file takes its folder's";
+#endif
     LoadFrom("slot.gs0", sf2);
     dir.Write("target.gs0", {1, 2, 3});
     const fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
