@@ -45,7 +45,7 @@ TEST_F(ProgramFilesTest, MissingFilesAreNotCreated)
     saves.Write("slot.gs0", Sf2State());
     EXPECT_EQ(Run({"show", "slot.gs0"}).exit_code, 0);
     EXPECT_EQ(Run({"offsets"}).exit_code, 0);
-    EXPECT_EQ(program.Names(), std::set<std::string>{"tavrel-cli"});
+    EXPECT_EQ(program.Names(), std::set<std::string>{Program().filename().string()});
 }
 
 TEST_F(ProgramFilesTest, UserOffsetsFollowTheBuiltInOnes)
@@ -87,7 +87,8 @@ TEST_F(ProgramFilesTest, TheSettingsGiveTheSearchNameAndTheStartingGame)
         Run({"show", "slot.gs0"}).out.starts_with("slot.gs0: Shining Force, roster at C10A\n"));
     EXPECT_TRUE(Run({"show", "slot.gs0", "--game", "sf2"})
                     .out.starts_with("slot.gs0: Shining Force II, roster at 10C78\n"));
-    EXPECT_EQ(program.Names(), (std::set<std::string>{"tavrel-cli", "tavrel.cvn"}));
+    EXPECT_EQ(program.Names(),
+              (std::set<std::string>{Program().filename().string(), "tavrel.cvn"}));
 }
 
 } // namespace

@@ -313,6 +313,9 @@ TEST_F(WriteFaultTest, AHeldRenameLeavesAFileChangedSinceItWasRead)
 // save goes back in place, and the batch reports the file as changed.
 TEST_F(WriteFaultTest, AnEmulatorSaveDuringAHeldRenameIsPutBack)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows cannot replace a file held open, so none is held across the rename";
+#endif
     dir.Write("slot.gs0", Sf2State());
     RacingFileSystem real(dir.File("slot.gs0"), {.bytes = Hurt()});
     BatchedFileSystem batch(real);
