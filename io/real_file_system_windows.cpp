@@ -107,8 +107,8 @@ std::optional<PathEntry> EntryAt(const fs::path &path, ReplaceTarget::Owner &)
         KeepLastError();
         return std::nullopt;
     }
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return PathEntry::link;
+    // Reparse points are not followed: most are no links (files kept in the
+    // cloud, say), and a file that is one is replaced where it stands.
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         errno = EISDIR;
         return PathEntry::other;
