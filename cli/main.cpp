@@ -24,6 +24,17 @@
 #include <optional>
 #include <string>
 
+#ifdef _WIN32
+#include "io/windows_files.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <vector>
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
+
 using namespace tavrel;
 
 namespace {
@@ -284,10 +295,38 @@ int RunProgram(int argc, char **argv)
     return Run(app, requests, messenger, settings);
 }
 
+#ifdef _WIN32
+// Windows hands main its arguments in the system's code page, which cannot
+// name every file: they are taken from the UTF-16 command line instead, as
+// the UTF-8 that paths are in the engine.
+std::vector<std::string> Utf8Arguments()
+{
+    int count = 0;
+    LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 0; wide && i < count; ++i)
+        arguments.push_back(Utf8Path(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+#ifdef _WIN32
+    std::vector<std::string> arguments = Utf8Arguments();
+    std::vector<char *> pointers;
+    for (std::string &argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    argc = static_cast<int>(arguments.size());
+    argv = pointers.data();
+    // Output is bytes, as on every other system: lines end in "\n" alone.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     StdoutBuffer output;
     std::streambuf *const standard = std::cout.rdbuf(&output);
     const int status = RunProgram(argc, argv);

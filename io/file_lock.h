@@ -16,6 +16,11 @@ namespace tavrel {
 // holds the file as well; emulators do not take it. An empty lock holds
 // nothing: there was no file to lock, this user may not write it, or the
 // system offers no lock there.
+//
+// On Windows a file held open cannot be replaced (short of the rename with
+// POSIX semantics that only NTFS on Windows 10 has), so there the lock is a
+// named semaphore of the file's identity, which holds nothing open, and the
+// lock keeps no file open: File is null and the file is opened as any other.
 class FileLock
 {
 public:
@@ -30,13 +35,26 @@ public:
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
 
-    bool Held() const { return file_ != nullptr; }
+    bool Held() const
+    {
+#ifdef _WIN32
+        return semaphore_ != nullptr;
+#else
+        return file_ != nullptr;
+#endif
+    }
     // The locked file itself, open unbuffered for reading and writing from
     // its start, so that the file is read as the very one locked; null when
-    // nothing is held. Closed with the lock.
-    std::FILE *File() const { return file_; }
+    // nothing is held, and on Windows. Closed with the lock.
+    std::FILE *File() const
+    {
+        return file_;
+    }
     // The locked file as it was once locked; only while Held.
-    const FileStamp &Stamp() const { return stamp_; }
+    const FileStamp &Stamp() const
+    {
+        return stamp_;
+    }
 
 private:
     friend std::optional<FileLock> LockFile(const std::string &path,
@@ -44,6 +62,9 @@ private:
 
     std::FILE *file_ = nullptr;
     FileStamp stamp_;
+#ifdef _WIN32
+    void *semaphore_ = nullptr;
+#endif
 };
 
 // Locks the file that path names now (links followed), waiting up to `wait`

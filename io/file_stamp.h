@@ -30,10 +30,8 @@ struct FileStamp
     }
 };
 
+#ifndef _WIN32
 // The stamp of the file that status describes.
-#ifdef _WIN32
-FileStamp StampOf(const struct _stat64 &status);
-#else
 FileStamp StampOf(const struct ::stat &status);
 #endif
 

@@ -34,13 +34,13 @@ std::optional<fs::path> LinkTarget(const fs::path &path)
 
 std::string FolderOf(const std::string &path)
 {
-    const fs::path folder = fs::path(path).parent_path();
-    return folder.empty() ? std::string(".") : folder.string();
+    const fs::path folder = SystemPath(path).parent_path();
+    return folder.empty() ? std::string(".") : PathBytes(folder);
 }
 
 std::string BesideTarget(const std::string &target, const std::string &name)
 {
-    return (fs::path(FolderOf(target)) / name).string();
+    return PathBytes(SystemPath(FolderOf(target)) / SystemPath(name));
 }
 
 std::string TempFileName()
@@ -82,14 +82,14 @@ std::optional<FileLock> RealFileSystem::TryLock(const std::string &path)
 
 std::optional<ReplaceTarget> RealFileSystem::FindTarget(const std::string &path)
 {
-    fs::path current(path);
+    fs::path current = SystemPath(path);
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         ReplaceTarget::Owner owner;
         const std::optional<PathEntry> entry = EntryAt(current, owner);
         if (!entry || *entry == PathEntry::other)
             return std::nullopt;
         if (*entry != PathEntry::link)
-            return ReplaceTarget{.path = current.string(),
+            return ReplaceTarget{.path = PathBytes(current),
                                  .existing = *entry == PathEntry::file ? std::optional(owner)
                                                                        : std::nullopt};
         const std::optional<fs::path> next = LinkTarget(current);
@@ -138,17 +138,10 @@ FileResult RealFileSystem::Rename(const std::string &from, const std::string &to
     return result;
 }
 
-FileResult RealFileSystem::Move(const std::string &from, const std::string &to)
-{
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    return ec ? FileResult::Failed(ec.value()) : FileResult::Ok();
-}
-
 void RealFileSystem::Remove(const std::string &path)
 {
     std::error_code ec;
-    fs::remove(path, ec);
+    fs::remove(SystemPath(path), ec);
 }
 
 bool RealFileSystem::MakeFolder(const std::string &path)

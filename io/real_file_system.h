@@ -69,6 +69,10 @@ private:
     Temps temps_;
 };
 
+// Creates an empty file at path when nothing is there; whatever is there (a
+// file, a link, a pipe) is left as it is.
+void CreateMissingFile(const std::string &path);
+
 // The real file system, for callers that are not handed another.
 FileSystem &DiskFileSystem();
 

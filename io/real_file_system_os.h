@@ -17,6 +17,11 @@ namespace tavrel {
 // clash is already rare.
 inline constexpr int kTempAttempts = 100;
 
+// A path's bytes as the system's path, and back: the bytes themselves on
+// POSIX systems, UTF-8 for Windows' UTF-16.
+std::filesystem::path SystemPath(const std::string &path);
+std::string PathBytes(const std::filesystem::path &path);
+
 // The folder that holds path, "." for a bare name.
 std::string FolderOf(const std::string &path);
 // Where a file called name goes beside target.

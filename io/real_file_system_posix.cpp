@@ -66,6 +66,16 @@ bool CanNameUnnamedFiles()
 
 } // namespace
 
+std::filesystem::path SystemPath(const std::string &path)
+{
+    return path;
+}
+
+std::string PathBytes(const std::filesystem::path &path)
+{
+    return path.string();
+}
+
 std::optional<PathEntry> EntryAt(const std::filesystem::path &path, ReplaceTarget::Owner &owner)
 {
     struct ::stat status;
@@ -255,5 +265,19 @@ bool RealFileSystem::SyncFileSystems(const std::vector<std::string> &)
     return true;
 }
 #endif
+
+// "x": only a missing name is created; whatever is there is not opened for
+// writing.
+void CreateMissingFile(const std::string &path)
+{
+    if (std::FILE *created = std::fopen(path.c_str(), "wbx"))
+        std::fclose(created);
+}
+
+FileResult RealFileSystem::Move(const std::string &from, const std::string &to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0 ? FileResult::Ok()
+                                                      : FileResult::Failed(errno);
+}
 
 } // namespace tavrel

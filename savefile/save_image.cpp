@@ -240,11 +240,13 @@ FileResult LoadImage(SaveImage &image, Messenger &messenger, const std::string &
     SaveImage fresh;
     fresh.path = path;
     errno = 0;
-    std::FILE *file = locked.Held() ? locked.File() : files.OpenForUpdate(path);
+    // A lock that keeps no file (Windows') is read past, as no lock is.
+    const bool through_lock = locked.File() != nullptr;
+    std::FILE *file = through_lock ? locked.File() : files.OpenForUpdate(path);
     const std::optional<FileStamp> stamp =
-        locked.Held() ? std::optional(locked.Stamp()) : std::nullopt;
+        through_lock ? std::optional(locked.Stamp()) : std::nullopt;
     FileResult result = file ? Load(fresh, files, file, stamp) : FileResult::Failed(errno);
-    if (file && !locked.Held())
+    if (file && !through_lock)
         (void)files.Close(file);
     if (result.ok()) {
         fresh.loaded = true;

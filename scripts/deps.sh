@@ -3,6 +3,10 @@
 tavrel_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                  qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev zlib1g-dev
                  desktop-file-utils shared-mime-info libxml2-utils libglib2.0-bin clang-format)
+# The Windows cross build (scripts/test-windows): MinGW-w64's 64-bit C++
+# compiler with the posix thread model, zlib for it, GoogleTest's sources, and
+# Wine to run the tests.
+tavrel_windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64)
 
 tavrel_install() {
     local missing=()

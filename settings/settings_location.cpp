@@ -24,8 +24,8 @@ constexpr std::string_view kUserFolderName = "tavrel";
 bool MayWrite(const std::string &path, bool folder)
 {
 #ifdef _WIN32
-    (void)folder;
-    return _access(path.c_str(), 2) == 0;
+    std::error_code ec;
+    return (!folder || fs::is_directory(path, ec)) && _access(path.c_str(), 2) == 0;
 #else
     return access(path.c_str(), folder ? W_OK | X_OK : W_OK) == 0;
 #endif
@@ -45,8 +45,14 @@ bool MayKeep(const std::string &file)
 std::optional<std::string> AbsoluteVariable(const char *name)
 {
     const char *value = std::getenv(name);
+#ifdef _WIN32
+    // With its drive or server, as C:\Users\me or \\server\share are.
+    if (!value || !fs::path(value).is_absolute())
+        return std::nullopt;
+#else
     if (!value || value[0] != '/')
         return std::nullopt;
+#endif
     return std::string(value);
 }
 

@@ -24,10 +24,7 @@ std::string FirstRunWithout(const std::string &line, char separator)
 void SettingsStream::OpenForReading(const std::string &path)
 {
     Close();
-    // "x": only a missing name is created; whatever is there (a file, a link,
-    // a pipe) is not opened for writing.
-    if (std::FILE *created = std::fopen(path.c_str(), "wbx"))
-        std::fclose(created);
+    CreateMissingFile(path);
     // A pipe or a device in place of the file reads as no file, at once.
     file_.reset(DiskFileSystem().OpenForReading(path));
     if (file_)

@@ -3,8 +3,10 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 #include <vector>
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
 
 namespace tavrel {
 
@@ -19,7 +21,11 @@ struct CliResult
 // A tavrel-cli started and not yet waited for.
 struct CliProcess
 {
+#ifdef _WIN32
+    void *handle = nullptr; // the process's
+#else
     pid_t pid = -1;
+#endif
     std::filesystem::path out; // where its output goes
     std::filesystem::path err;
     bool captured = true; // out is a file of the run's own, read back and removed

@@ -22,16 +22,19 @@ class ProgramFilesTest : public ::testing::Test
 protected:
     ProgramFilesTest()
     {
-        fs::copy_file(BuiltCli(), program.Path() / "tavrel-cli");
-        fs::permissions(program.Path() / "tavrel-cli", fs::perms::owner_all);
+        fs::copy_file(BuiltCli(), Program());
+        fs::permissions(Program(), fs::perms::owner_all);
         // A decoy in the working folder: only the program's folder counts.
         saves.WriteText("tavrel.cvn", "NAME_EN=KAZIN\r\nSTARTSF\r\n");
     }
 
     CliResult Run(const std::vector<std::string> &args)
     {
-        return RunCli(args, saves.Path(), program.Path() / "tavrel-cli");
+        return RunCli(args, saves.Path(), Program());
     }
+
+    // tavrel-cli, or tavrel-cli.exe on Windows.
+    fs::path Program() const { return program.Path() / BuiltCli().filename(); }
 
     TempDir program;
     TempDir saves;
@@ -42,7 +45,7 @@ TEST_F(ProgramFilesTest, MissingFilesAreNotCreated)
     saves.Write("slot.gs0", Sf2State());
     EXPECT_EQ(Run({"show", "slot.gs0"}).exit_code, 0);
     EXPECT_EQ(Run({"offsets"}).exit_code, 0);
-    EXPECT_EQ(program.Names(), std::set<std::string>{"tavrel-cli"});
+    EXPECT_EQ(program.Names(), std::set<std::string>{Program().filename().string()});
 }
 
 TEST_F(ProgramFilesTest, UserOffsetsFollowTheBuiltInOnes)
@@ -84,7 +87,8 @@ TEST_F(ProgramFilesTest, TheSettingsGiveTheSearchNameAndTheStartingGame)
         Run({"show", "slot.gs0"}).out.starts_with("slot.gs0: Shining Force, roster at C10A\n"));
     EXPECT_TRUE(Run({"show", "slot.gs0", "--game", "sf2"})
                     .out.starts_with("slot.gs0: Shining Force II, roster at 10C78\n"));
-    EXPECT_EQ(program.Names(), (std::set<std::string>{"tavrel-cli", "tavrel.cvn"}));
+    EXPECT_EQ(program.Names(),
+              (std::set<std::string>{Program().filename().string(), "tavrel.cvn"}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "cli/set_command.h"
 #include "savefile/save_image.h"
 #include "tests/cli/demo_files.h"
+#include "tests/common/file_times.h"
 #include "tests/common/temp_dir.h"
 #include "tests/io/faulty_file_system.h"
 #include "tests/io/racing_file_system.h"
@@ -254,13 +255,11 @@ TEST_F(WriteFaultTest, ARewriteThatKeepsLengthAndTimeIsLeftToItsWriter)
         messenger.shown.clear();
         out.str("");
         WrittenDuringRead disk([&] {
-            struct ::stat before;
-            ASSERT_EQ(stat(path.c_str(), &before), 0);
-            std::fstream(path, std::ios::binary | std::ios::in | std::ios::out)
-                .write(reinterpret_cast<const char *>(theirs.data()),
-                       static_cast<std::streamsize>(theirs.size()));
-            const timespec times[2] = {before.st_atim, before.st_mtim};
-            ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+            KeepingModifiedTime(path, [&] {
+                std::fstream(path, std::ios::binary | std::ios::in | std::ios::out)
+                    .write(reinterpret_cast<const char *>(theirs.data()),
+                           static_cast<std::streamsize>(theirs.size()));
+            });
         });
         NoNewFiles no_new_files(disk, out);
         FileSystem &files = in_place ? static_cast<FileSystem &>(no_new_files) : disk;
@@ -314,6 +313,9 @@ TEST_F(WriteFaultTest, AHeldRenameLeavesAFileChangedSinceItWasRead)
 // save goes back in place, and the batch reports the file as changed.
 TEST_F(WriteFaultTest, AnEmulatorSaveDuringAHeldRenameIsPutBack)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows cannot replace a file held open, so none is held across the rename";
+#endif
     dir.Write("slot.gs0", Sf2State());
     RacingFileSystem real(dir.File("slot.gs0"), {.bytes = Hurt()});
     BatchedFileSystem batch(real);

@@ -2,9 +2,14 @@
 
 #include "io/real_file_system.h"
 
+#include "tests/common/file_times.h"
+
 #include <fcntl.h>
-#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <span>
@@ -18,6 +23,12 @@ namespace tavrel {
 // between a replace's last check and its rename.
 class RacingFileSystem : public RealFileSystem
 {
+#ifdef _WIN32
+    static constexpr int kWriteFlags = O_WRONLY | O_TRUNC | O_BINARY;
+#else
+    static constexpr int kWriteFlags = O_WRONLY | O_TRUNC | O_CLOEXEC;
+#endif
+
 public:
     struct Race
     {
@@ -38,9 +49,15 @@ public:
     {
     }
 
-    ~RacingFileSystem() override { Finish(); }
+    ~RacingFileSystem() override
+    {
+        Finish();
+    }
 
-    bool Raced() const { return raced_; }
+    bool Raced() const
+    {
+        return raced_;
+    }
 
     std::optional<FileStamp> Stamp(std::FILE *file) override
     {
@@ -70,15 +87,15 @@ private:
     void Start()
     {
         raced_ = true;
-        struct ::stat before;
-        (void)stat(path_.c_str(), &before);
-        writing_ = open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        const std::span<const std::uint8_t> all(race_.bytes);
-        Put(race_.pauses_at_half ? all.first(all.size() / 2) : all);
-        if (race_.keeps_time) {
-            const timespec times[2] = {before.st_atim, before.st_mtim};
-            (void)futimens(writing_, times);
-        }
+        const auto write = [&] {
+            writing_ = open(path_.c_str(), kWriteFlags);
+            const std::span<const std::uint8_t> all(race_.bytes);
+            Put(race_.pauses_at_half ? all.first(all.size() / 2) : all);
+        };
+        if (race_.keeps_time)
+            KeepingModifiedTime(path_, write);
+        else
+            write();
         if (!race_.pauses_at_half)
             Finish();
     }

@@ -5,14 +5,12 @@
 #include "io/file_lock.h"
 #include "savefile/file_commands.h"
 #include "savefile/roster.h"
+#include "tests/common/file_times.h"
 #include "tests/io/faulty_file_system.h"
 #include "tests/savefile/file_commands_fixture.h"
 #include "tests/support/test_images.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -81,11 +79,7 @@ TEST_F(ChangedOnDiskTest, SaveAsksBeforeOverwritingANewerStateAndNoWritesNothing
         {"written in place", [](const std::string &path) { Overwrite(path, Newer(), {}); }},
         {"written in place, time kept",
          [](const std::string &path) {
-             struct ::stat before;
-             ASSERT_EQ(stat(path.c_str(), &before), 0);
-             Overwrite(path, Newer(), {});
-             const timespec times[2] = {before.st_atim, before.st_mtim};
-             ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+             KeepingModifiedTime(path, [&] { Overwrite(path, Newer(), {}); });
          }},
         {"grown",
          [](const std::string &path) {
@@ -129,11 +123,7 @@ TEST_F(ChangedOnDiskTest, ASaveMadeWhileTheQuestionIsOpenIsNeverOverwritten)
     std::vector<std::uint8_t> newest = Newer();
     newest[kSf2RosterBase + 15] = 78;
     messenger.while_asked = [&] {
-        struct ::stat before;
-        ASSERT_EQ(stat(Path().c_str(), &before), 0);
-        Overwrite(Path(), newest, {});
-        const timespec times[2] = {before.st_atim, before.st_mtim};
-        ASSERT_EQ(utimensat(AT_FDCWD, Path().c_str(), times, 0), 0);
+        KeepingModifiedTime(Path(), [&] { Overwrite(Path(), newest, {}); });
     };
     messenger.answer_yes = true;
     Save();
@@ -213,6 +203,9 @@ TEST_F(ChangedOnDiskTest, SaveWaitsForAnotherTavrelProcessAndGivesUpAfterAWhile)
 // newer file alone.
 TEST_F(ChangedOnDiskTest, AFileReadThroughItsLockIsTheOneLocked)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows' lock keeps no file open to read through";
+#endif
     const std::optional<FileLock> lock = LockFile(Path(), std::chrono::milliseconds(0));
     ASSERT_TRUE(lock && lock->Held());
     dir.Write("newer.gs0", Newer());

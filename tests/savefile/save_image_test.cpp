@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -206,6 +208,29 @@ TEST_F(SaveImageTest, AFileInAMissingFolderCannotBeWritten)
     EXPECT_EQ(messenger.shown, (std::vector<Shown>{{"Error Saving '" + path + "'", "Save"}}));
 }
 
+// Paths are UTF-8 bytes, as the command line hands them over; Windows takes
+// them through its UTF-16 calls.
+TEST_F(SaveImageTest, APathBeyondAsciiLoadsAndIsReplaced)
+{
+    const fs::path folder = dir.Path() / fs::path(u8"Sp\u00e4te St\u00e4nde \u30bb\u30fc\u30d6");
+    const fs::path file = folder / fs::path(u8"Schwert \u00e9p\u00e9e.gs0");
+    fs::create_directory(folder);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char *>(sf2.data()),
+               static_cast<std::streamsize>(sf2.size()));
+    const std::u8string text = file.u8string();
+    const std::string path(text.begin(), text.end());
+
+    ASSERT_TRUE(LoadImage(image, messenger, path).ok());
+    EXPECT_EQ(image.bytes, sf2);
+    image.bytes[kSf2RosterBase + 13] = 0xE7;
+    EXPECT_TRUE(WriteImage(image, messenger, path).ok());
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), image.bytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_TRUE(messenger.shown.empty());
+}
+
 #ifndef _WIN32
 TEST_F(SaveImageTest, WritingThroughALinkReplacesItsTargetAndKeepsTheLink)
 {
@@ -235,6 +260,9 @@ TEST_F(SaveImageTest, ALinkLoopIsNotWritten)
 
 TEST_F(SaveImageTest, WritingKeepsThePermissionBits)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps no permission bits: a new file takes its folder's";
+#endif
     LoadFrom("slot.gs0", sf2);
     dir.Write("target.gs0", {1, 2, 3});
     const fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;

@@ -320,7 +320,9 @@ TEST_F(SettingsFilesTest, FilesThatCannotStayBesideTheProgramGoToTheUserFolder)
         LoadSettings(files, settings, game, offsets);
         EXPECT_TRUE(fs::exists(UserFolder() / "tavrel.cvn"));
         EXPECT_TRUE(fs::exists(UserFolder() / "offset.cvn"));
+#ifndef _WIN32 // which keeps no permission bits
         EXPECT_EQ(fs::status(UserFolder()).permissions(), fs::perms::owner_all);
+#endif
 
         settings.flags = AUTOSEARCH;
         SaveSettings(files, settings, game, offsets);

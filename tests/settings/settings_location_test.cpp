@@ -21,12 +21,18 @@ TEST(SettingsLocationTest, TheUserFolderFollowsXdgConfigHomeElseHome)
         std::optional<std::string> home;
         std::optional<std::string> folder;
     };
+    // An absolute path starts with its drive on Windows.
+#ifdef _WIN32
+    const std::string root = "C:";
+#else
+    const std::string root;
+#endif
     const Case cases[] = {
-        {"/cfg", "/home/me", "/cfg/tavrel"},
-        {"/cfg/", "/home/me", "/cfg/tavrel"},
-        {std::nullopt, "/home/me", "/home/me/.config/tavrel"},
-        {"", "/home/me", "/home/me/.config/tavrel"},
-        {"relative/cfg", "/home/me", "/home/me/.config/tavrel"},
+        {root + "/cfg", root + "/home/me", root + "/cfg/tavrel"},
+        {root + "/cfg/", root + "/home/me", root + "/cfg/tavrel"},
+        {std::nullopt, root + "/home/me", root + "/home/me/.config/tavrel"},
+        {"", root + "/home/me", root + "/home/me/.config/tavrel"},
+        {"relative/cfg", root + "/home/me", root + "/home/me/.config/tavrel"},
         {std::nullopt, std::nullopt, std::nullopt},
         {"relative", "relative/home", std::nullopt},
     };

@@ -3,8 +3,10 @@
 #include "tests/common/temp_dir.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -122,6 +124,7 @@ std::vector<GrammarCase> GrammarCases()
     };
 }
 
+#ifndef _WIN32
 // While alive, the system refuses to grow any file past `bytes`, as a full
 // disk would: writes fail instead of raising SIGXFSZ.
 class FileSizeLimit
@@ -145,6 +148,7 @@ private:
     rlimit old_limit_{};
     void (*old_handler_)(int);
 };
+#endif
 
 std::vector<std::string> FileNames(const std::filesystem::path &dir)
 {
@@ -236,6 +240,9 @@ TEST_F(SettingsStreamTest, UnopenableFileGivesNoReportsAndIgnoresWrites)
 
 TEST_F(SettingsStreamTest, FailedWriteLeavesTheOldFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file size limit to stand in for a full disk";
+#else
     dir.WriteText("out.cvn", "K=old\r\n");
     {
         FileSizeLimit full_disk(16);
@@ -245,6 +252,7 @@ TEST_F(SettingsStreamTest, FailedWriteLeavesTheOldFile)
     }
     EXPECT_EQ(dir.ReadText("out.cvn"), "K=old\r\n");
     EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"out.cvn"});
+#endif
 }
 
 TEST_F(SettingsStreamTest, WriteOverADirectoryLeavesIt)
@@ -259,7 +267,8 @@ TEST_F(SettingsStreamTest, WriteOverADirectoryLeavesIt)
 
 // The settings are written the way save states are: the new file takes the
 // old one's permission bits, and a file this user may not write keeps its
-// content. (Root may write any file, so the second half needs another user.)
+// content. (Root may write any file, so the second half needs another user.
+// Windows keeps no permission bits, only whether a file is read-only.)
 TEST_F(SettingsStreamTest, WritingKeepsPermissionsAndNeverReplacesAReadOnlyFile)
 {
     namespace fs = std::filesystem;
@@ -270,10 +279,12 @@ TEST_F(SettingsStreamTest, WritingKeepsPermissionsAndNeverReplacesAReadOnlyFile)
     stream.WriteEntry("K", "new");
     stream.Close();
     EXPECT_EQ(dir.ReadText("out.cvn"), "K=new\r\n");
+#ifndef _WIN32
     EXPECT_EQ(fs::status(dir.Path() / "out.cvn").permissions(), perms);
 
     if (geteuid() == 0)
         GTEST_SKIP() << "root may write any file";
+#endif
     fs::permissions(dir.Path() / "out.cvn", fs::perms::owner_read);
     stream.OpenForWriting(dir.File("out.cvn"));
     stream.WriteEntry("K", "newer");
