@@ -130,6 +130,9 @@ public:
 // any file is replaced; a single write flushes the copy before its rename.
 TEST(BatchedFileSystemTest, CopiesReachTheDiskBeforeTheirFileIsReplaced)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows cannot flush a whole volume: each file is flushed as it is written";
+#endif
     TempDir dir;
     dir.Write("a.gs0", kOld);
     dir.Write("b.gs0", kOld);
