@@ -10,6 +10,9 @@ scripts/emulator-check; see tests/data/emulators/README.md.
   emufiles.py describe FILE...                    prints where things sit
   emufiles.py verify FILE sf1|sf2 IMAGES_DIR      file holds the images?
   emufiles.py compare INPUT STATE [BATTERY]       emulator kept INPUT?
+  emufiles.py expect ORIGINAL STATE [--slot N] EDIT...
+                                                  the EDITs, and nothing else,
+                                                  are in the emulator's memory
 
 Addresses: "RAM offset a" is $FF0000 + a; "packed index k" is battery
 address $200001 + 2k, the layout of BlastEm's save.sram.
@@ -17,6 +20,7 @@ address $200001 + 2k, the layout of BlastEm's save.sram.
 import gzip
 import struct
 import sys
+from collections import namedtuple
 from dataclasses import dataclass
 from pathlib import Path
 from typing import List, Optional
@@ -25,6 +29,8 @@ RAM_SIZE = 0x10000
 PACKED_SIZE = 8192
 GST_RAM = 0x2478
 CHECK_FILL = 0xC4  # what the checking cartridge leaves in RAM
+VERDICT = 0x2000  # where it leaves its power-on check of battery RAM
+VERDICT_DONE = 0x5A
 
 
 def Packed(address):
@@ -331,11 +337,15 @@ def BatteryProblems(game, battery):
     return problems
 
 
+def SlotBit(game, index):
+    return 1 << (index if game is SF2 else index + 1)
+
+
 def DescribeSlots(game, battery):
     flags = battery[game.flags_at]
     lines = []
     for i, start in enumerate(game.slots):
-        bit = 1 << (i if game is SF2 else i + 1)
+        bit = SlotBit(game, i)
         slot = battery[start : start + game.slot_size]
         first = slot[game.roster - game.slot_ram :]
         lines.append(
@@ -432,6 +442,34 @@ def Check(label, want, got, namer):
     return same
 
 
+def PowerOnCheck(game, verdict):
+    """Reads the checking cartridge's verdict on the battery RAM it saw: what
+    the game itself would accept at power-on, computed on the 68000."""
+    if verdict[15] != VERDICT_DONE:
+        print("power-on check: the checking cartridge left no verdict")
+        return False
+    problems = []
+    code = {1: SF1, 2: SF2}.get(verdict[0])
+    if code is None:
+        problems.append("no check text: the game would wipe battery RAM")
+    elif code is not game:
+        problems.append("the check text is %s's, not %s's" % (code.key, game.key if game else "?"))
+    else:
+        if not verdict[1]:
+            problems.append("the text's checksum is wrong: the game would wipe battery RAM")
+        if not verdict[2]:
+            problems.append("the flag bytes differ: the game would wipe battery RAM")
+        for i in range(len(code.slots)):
+            if verdict[4] & (1 << i):
+                problems.append("slot %d is in use but its checksum is not the sum 0x%02X" % (i + 1, verdict[5 + i]))
+    used = [i + 1 for i in range(len(game.slots)) if verdict[3] & SlotBit(game, i)] if game else []
+    print(
+        "power-on check on the 68000: %s (flags 0x%02X, slots in use %s)"
+        % ("; ".join(problems) if problems else "the game accepts it", verdict[3], used or "none")
+    )
+    return not problems
+
+
 def Compare(input_path, state_path, battery_path=None):
     """Does the emulator's new state (and rewritten battery file) hold what
     INPUT held? For a battery input the checking cartridge's copy of battery
@@ -449,18 +487,137 @@ def Compare(input_path, state_path, battery_path=None):
         else:
             namer = (lambda a: RegionName(game, a)) if game else (lambda a: "")
             results.append(Check("RAM", want.ram, got.ram, namer))
-        if got.ram[PACKED_SIZE:] == bytes([CHECK_FILL]) * (RAM_SIZE - PACKED_SIZE):
+        if got.ram[VERDICT + 16 :] == bytes([CHECK_FILL]) * (RAM_SIZE - VERDICT - 16):
             print("the RAM is the checking cartridge's own: the emulator did not load the file")
     else:
-        problems = BatteryProblems(game, want.battery) if game else ["game not recognised"]
-        if problems:
-            print("note: the game would not accept these battery bytes: " + "; ".join(problems))
         results.append(Check("battery as the 68000 read it", want.battery, got.ram[:PACKED_SIZE], PackedName))
+        results.append(PowerOnCheck(game, got.ram[VERDICT : VERDICT + 16]))
     if want.battery is not None and got.battery is not None:
         results.append(Check("battery RAM in the state", want.battery, got.battery, PackedName))
     if battery_path:
         results.append(Check("battery file written at exit", want.battery, Read(battery_path).battery, PackedName))
     return all(results)
+
+
+# ---------------------------------------------------------------- edits
+
+# The record fields an edit may name, written down from the games' own memory
+# maps rather than taken from Tavrel, so that a wrong offset there cannot hide
+# here too: offset in the record, width, and for slot bytes the bits of the
+# value (mask, shift, added to what the bits hold).
+Field = namedtuple("Field", "offset width mask shift bias", defaults=(None, 0, 0))
+RECORD_FIELDS = {
+    "sf2": {
+        "level": Field(11, 1),
+        "hp_max": Field(12, 2),
+        "hp_now": Field(14, 2),
+        "exp": Field(48, 1),
+        **{"item%d" % k: Field(33 + 2 * k, 1, 0x7F) for k in range(4)},
+        **{"item%d_equipped" % k: Field(33 + 2 * k, 1, 0x80, 7) for k in range(4)},
+        **{"spell%d" % k: Field(40 + k, 1, 0x3F) for k in range(4)},
+        **{"spell%d_level" % k: Field(40 + k, 1, 0xC0, 6, 1) for k in range(4)},
+    },
+    "sf1": {
+        "level": Field(11, 1),
+        "hp_max": Field(18, 2),
+        "hp_now": Field(20, 2),
+        "exp": Field(17, 1),
+        **{"item%d" % k: Field(26 + k, 1, 0x3F) for k in range(4)},
+        **{"item%d_equipped" % k: Field(26 + k, 1, 0x80, 7) for k in range(4)},
+        **{"spell%d" % k: Field(30 + k, 1, 0x3F) for k in range(4)},
+        **{"spell%d_level" % k: Field(30 + k, 1, 0xC0, 6, 1) for k in range(4)},
+    },
+}
+ROSTER_RECORDS = 30  # what the repairs touch
+
+
+def Targets(game, edit):
+    """The fields one EDIT names, as (label, RAM address, Field, value).
+    EDIT is "RECORD FIELD=VALUE..." (party fields: gold, caravanK) or
+    "prepare", the repair that gives every record 99 experience."""
+    words = edit.split()
+    if words == ["prepare"]:
+        exp = RECORD_FIELDS[game.key]["exp"]
+        return [("record %d exp" % r, game.roster + r * game.record, exp, 99) for r in range(ROSTER_RECORDS)]
+    record, targets = int(words[0]), []
+    for assignment in words[1:]:
+        name, value = assignment.split("=")
+        value = int(value, 0)
+        if name == "gold":
+            targets.append(("gold", game.gold, Field(0, 4), value))
+        elif name.startswith("caravan") and game.caravan is not None:
+            k = int(name[len("caravan") :])
+            targets.append((name, game.caravan + 2 + k, Field(0, 1), value))
+        elif name in RECORD_FIELDS[game.key]:
+            field = RECORD_FIELDS[game.key][name]
+            targets.append(("record %d %s" % (record, name), game.roster + record * game.record, field, value))
+        else:
+            raise ValueError("the check knows no field %r in %s" % (name, game.key))
+    return targets
+
+
+def FieldValue(memory, at, field):
+    raw = int.from_bytes(memory[at + field.offset : at + field.offset + field.width], "big")
+    return raw if field.mask is None else ((raw & field.mask) >> field.shift) + field.bias
+
+
+class SlotMemory:
+    """A battery slot addressed as the RAM it is a copy of."""
+
+    def __init__(self, game, battery, index):
+        self.start, self.end = game.slots[index], game.slots[index] + game.slot_size
+        self.battery, self.base = battery, game.slot_ram
+
+    def __getitem__(self, key):
+        lo, hi = key.start - self.base, key.stop - self.base
+        if lo < 0 or self.start + hi > self.end:
+            raise ValueError("RAM 0x%X-0x%X lies outside the battery slot" % (key.start, key.stop))
+        return self.battery[self.start + lo : self.start + hi]
+
+    def Packed(self, address):
+        return self.start + address - self.base
+
+
+def Expect(original_path, state_path, args):
+    """Each EDIT's value must be in the memory the emulator loaded, at the
+    game's own address; ORIGINAL must have held another value there; and no
+    other byte may differ from ORIGINAL's (for a battery save: but the
+    edited slot's checksum)."""
+    slot = None
+    if args[:1] == ["--slot"]:
+        slot, args = int(args[1]), args[2:]
+    before, after = Read(original_path), Read(state_path)
+    game = GuessGame(before)
+    if game is None or not args:
+        raise ValueError("%s: no game recognised, or no edit named" % original_path)
+    if slot is None:
+        old, new = before.ram, after.ram
+        old_view, new_view, to_index = old, new, lambda a: a
+        allowed = set()
+    else:
+        old, new = before.battery, after.ram[:PACKED_SIZE]
+        old_view, new_view = SlotMemory(game, old, slot - 1), SlotMemory(game, new, slot - 1)
+        to_index = old_view.Packed
+        allowed = {game.sums[slot - 1]}
+    ok = True
+    for edit in args:
+        lines = []
+        for label, at, field, want in Targets(game, edit):
+            was, got = FieldValue(old_view, at, field), FieldValue(new_view, at, field)
+            verdict = "ok"
+            if got != want:
+                verdict, ok = "WRONG: the emulator holds %d" % got, False
+            elif was == want:
+                verdict, ok = "UNCHANGED: the original held it already", False
+            lines.append("%s = %d (was %d): %s" % (label, want, was, verdict))
+            allowed.update(to_index(at + field.offset + i) for i in range(field.width))
+        if edit == "prepare" and all(line.endswith(": ok") for line in lines):
+            lines = ["prepare: every record's exp = 99: ok"]
+        print("\n".join(lines))
+    stray = [i for i in range(len(old)) if old[i] != new[i] and i not in allowed]
+    for i in stray[:20]:
+        print("changed outside the named fields: 0x%04X: 0x%02X -> 0x%02X" % (i, old[i], new[i]))
+    return ok and not stray
 
 
 def main(argv):
@@ -478,6 +635,8 @@ def main(argv):
         return 0 if Verify(*args) else 1
     elif cmd == "compare" and len(args) in (2, 3):
         return 0 if Compare(*args) else 1
+    elif cmd == "expect" and len(args) >= 3:
+        return 0 if Expect(args[0], args[1], args[2:]) else 1
     else:
         print(__doc__, file=sys.stderr)
         return 2

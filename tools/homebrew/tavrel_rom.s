@@ -12,8 +12,20 @@
 | Built with CHECK defined it is the checking cartridge instead: it fills work
 | RAM with 0xC4, never writes battery RAM, and copies the 8 KiB it reads from
 | the odd battery addresses to $FF0000-$FF1FFF, so a state taken afterwards
-| shows exactly what the 68000 saw. Both builds idle at the same address, so
-| a state from one loads into the other.
+| shows exactly what the 68000 saw. Then it checks that copy as the games do
+| at power-on and leaves its verdict at $FF2000 (16 bytes):
+|   +0  1 Shining Force, 2 Shining Force II: whose check text stands there;
+|       0 when neither (the game would wipe battery RAM)
+|   +1  1 when the text's checksum byte holds the text's sum (Shining Force;
+|       Shining Force II has none)
+|   +2  1 when the flag byte equals its copy (Shining Force; none in II)
+|   +3  the slot flags
+|   +4  bit k set: slot k+1 is flagged in use and its checksum byte is not
+|       the sum of its bytes (the game would drop the slot)
+|   +5  the sums of slots 1-3, as computed here
+|   +15 0x5A once the check has run
+| Both builds idle at the same address, so a state from one loads into the
+| other.
 |
 | Build (scripts/make-emulator-files does this; the images come from
 | "tools/homebrew/emufiles.py images"):
@@ -31,6 +43,7 @@
     .equ SRAM_CTRL, 0xA130F1
     .equ VERSION, 0xA10001
     .equ TMSS, 0xA14000
+    .equ VERDICT, WORK_RAM + 0x2000
 
     .text
 | 68000 vectors: nothing uses the stack; every exception idles.
@@ -102,6 +115,71 @@ start:
 5:  move.b (%a0), (%a1)+
     addq.l #2, %a0
     dbra %d0, 5b
+
+| The power-on check of each game's layout, on the copy just taken. Nothing
+| here uses the stack: its pointer is 0 and would land in work RAM.
+    lea WORK_RAM, %a5           | packed battery bytes
+    lea VERDICT, %a6
+    moveq #15, %d0
+6:  clr.b (%a6,%d0.w)
+    dbra %d0, 6b
+    lea layouts, %a2
+    moveq #1, %d6               | two layouts
+layout:
+    move.w L_TEXT(%a2), %d0     | the check text, summed as it is compared
+    lea (%a5,%d0.w), %a0
+    lea L_CHARS(%a2), %a1
+    move.w L_TEXT_LEN(%a2), %d0
+    moveq #0, %d2
+7:  move.b (%a1)+, %d1
+    add.b %d1, %d2
+    cmp.b (%a0)+, %d1
+    bne.w next_layout
+    dbra %d0, 7b
+    move.b L_GAME + 1(%a2), (%a6)
+    move.b #1, 1(%a6)
+    move.w L_TEXT_SUM(%a2), %d0
+    bmi.s 8f
+    cmp.b (%a5,%d0.w), %d2
+    beq.s 8f
+    clr.b 1(%a6)
+8:  move.w L_FLAGS(%a2), %d0
+    move.b (%a5,%d0.w), %d3
+    move.b %d3, 3(%a6)
+    move.b #1, 2(%a6)
+    move.w L_FLAGS_COPY(%a2), %d0
+    bmi.s 9f
+    cmp.b (%a5,%d0.w), %d3
+    beq.s 9f
+    clr.b 2(%a6)
+9:  move.w L_FIRST_BIT(%a2), %d4
+    move.w L_SLOTS(%a2), %d5
+    lea L_SLOT_TABLE(%a2), %a3
+    lea 5(%a6), %a4
+    moveq #0, %d1               | slot index
+    moveq #0, %d7               | slots the game would drop
+slot:
+    move.w (%a3)+, %d0
+    lea (%a5,%d0.w), %a0
+    move.w L_SLOT_SIZE(%a2), %d0
+    moveq #0, %d2
+10: add.b (%a0)+, %d2
+    dbra %d0, 10b
+    move.b %d2, (%a4)+
+    move.w (%a3)+, %d0
+    btst %d4, %d3
+    beq.s 11f
+    cmp.b (%a5,%d0.w), %d2
+    beq.s 11f
+    bset %d1, %d7
+11: addq.w #1, %d4
+    addq.w #1, %d1
+    dbra %d5, slot
+    move.b %d7, 4(%a6)
+next_layout:
+    lea L_SIZE(%a2), %a2
+    dbra %d6, layout
+    move.b #0x5A, 15(%a6)
 .else
     lea ram_image, %a0
     lea WORK_RAM, %a1
@@ -117,7 +195,62 @@ start:
 .endif
     bra.w idle
 
-.ifndef CHECK
+.ifdef CHECK
+| One layout per game, L_SIZE bytes each; offsets are packed indexes
+| (address $200001 + 2k), -1 where the game has no such byte.
+    .equ L_GAME, 0
+    .equ L_TEXT, 2
+    .equ L_TEXT_LEN, 4          | length - 1
+    .equ L_TEXT_SUM, 6
+    .equ L_FLAGS, 8
+    .equ L_FLAGS_COPY, 10
+    .equ L_SLOT_SIZE, 12        | size - 1
+    .equ L_FIRST_BIT, 14        | the flag bit of slot 1
+    .equ L_SLOTS, 16            | count - 1
+    .equ L_SLOT_TABLE, 18       | start, checksum; three pairs
+    .equ L_CHARS, 30
+    .equ L_SIZE, 56
+
+    .macro packed address
+    .word ((\address) - BATTERY) / 2
+    .endm
+
+    .balign 2
+layouts:
+    .word 1                     | Shining Force
+    packed 0x200201
+    .word 21 - 1
+    packed 0x20022B
+    packed 0x20022D
+    packed 0x20022F
+    .word 2230 - 1
+    .word 1
+    .word 3 - 1
+    packed 0x200231
+    packed 0x200231 + 2 * 2230
+    packed 0x201429
+    packed 0x201429 + 2 * 2230
+    packed 0x202621
+    packed 0x202621 + 2 * 2230
+    .ascii "YASUHIROHIROKOinSERA "
+    .org layouts + L_SIZE
+    .word 2                     | Shining Force II
+    packed 0x202011
+    .word 17 - 1
+    .word -1
+    packed 0x202035
+    .word -1
+    .word 4016 - 1
+    .word 0
+    .word 2 - 1
+    packed 0x2000B1
+    packed 0x202037
+    packed 0x20203B
+    packed 0x202039
+    .word 0, 0
+    .ascii "Taguchi New Supra"
+    .org layouts + 2 * L_SIZE
+.else
     .balign 4
 ram_image:
     .incbin "ram.bin"
