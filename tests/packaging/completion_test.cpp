@@ -101,15 +101,16 @@ protected:
     {
         std::string script =
             "source " + Quoted(kBashCompletion) + " && source " +
-            Quoted(SourceDir() / "packaging/tavrel-cli.bash") + " && cd " +
-            Quoted(folder_.Path()) +
+            Quoted(SourceDir() / "packaging/tavrel-cli.bash") + " && cd " + Quoted(folder_.Path()) +
             " || exit 1; compopt() { :; }; COMP_WORDS=(tavrel-cli \"$@\");"
             " COMP_CWORD=$#; COMP_LINE=\"${COMP_WORDS[*]}\"; COMP_POINT=${#COMP_LINE};"
             " _tavrel_cli tavrel-cli \"${COMP_WORDS[-1]}\" \"${COMP_WORDS[-2]}\";"
             " printf '%s\\n' \"${COMPREPLY[@]}\"";
         std::string command = "bash --norc --noprofile -c " + Quoted(script) + " completion";
-        for (const std::string &word : words)
-            command += " " + Quoted(word);
+        for (const std::string &word : words) {
+            command += ' ';
+            command += Quoted(word);
+        }
         const CommandResult result = RunCommand(command);
         EXPECT_EQ(result.status, 0) << result.output;
         std::set<std::string> offered;
@@ -160,7 +161,7 @@ TEST_F(CompletionTest, OffersValuesAndFileNamesWhereTheyGo)
         std::vector<std::string> words;
         std::set<std::string> offered;
     };
-    const std::set<std::string> files{"slot.gs0", "slot.gs1", "saves/"};
+    const std::set<std::string> files{"slot.gs0", "slot.gs1", "saves"};
     const Case cases[] = {
         {{"show", "--game", ""}, {"sf2", "sf1"}},
         {{"heal", "--game=s"}, {"sf2", "sf1"}},
@@ -191,8 +192,8 @@ TEST(ManPageTest, HoldsEveryCommandWithItsOptions)
 {
     if (RunCommand("command -v man").status != 0)
         GTEST_SKIP() << "man is not installed";
-    const CommandResult page = RunCommand(
-        "MANWIDTH=200 man -l " + Quoted(BinaryDir() / "man/tavrel-cli.1.gz"));
+    const CommandResult page =
+        RunCommand("MANWIDTH=200 man -l " + Quoted(BinaryDir() / "man/tavrel-cli.1.gz"));
     ASSERT_EQ(page.status, 0) << page.output;
     for (const char *section : {"SYNOPSIS", "OPTIONS", "FILES", "EXIT STATUS", "COMMANDS"})
         EXPECT_NE(page.output.find(std::string("\n") + section + "\n"), std::string::npos)
