@@ -56,6 +56,9 @@ find_program(TAVREL_HELP2MAN help2man)
 if(NOT TAVREL_HELP2MAN)
     message(FATAL_ERROR "help2man makes the manual pages: install it (scripts/deps.sh does)")
 endif()
+# Dated with the release, so that a build made later makes the same pages.
+execute_process(COMMAND date -u -d "${TAVREL_RELEASE_DATE} 12:00" +%s
+                OUTPUT_VARIABLE release_epoch OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(man_pages)
 foreach(program IN ITEMS "tavrel|app" "tavrel-cli|cli" "tavrel-make-demo|tools")
     string(REPLACE "|" ";" program "${program}")
@@ -69,7 +72,8 @@ foreach(program IN ITEMS "tavrel|app" "tavrel-cli|cli" "tavrel-make-demo|tools")
     add_custom_command(
         OUTPUT ${page}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-        COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${TAVREL_HELP2MAN} -DPROGRAM=$<TARGET_FILE:${program}>
+        COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${release_epoch}
+                ${CMAKE_COMMAND} -DHELP2MAN=${TAVREL_HELP2MAN} -DPROGRAM=$<TARGET_FILE:${program}>
                 -DVERSION=${PROJECT_VERSION} -DINCLUDE=${include} -DOUTPUT=${page}
                 -P ${CMAKE_CURRENT_LIST_DIR}/man-page.cmake
         DEPENDS ${program} ${include} ${CMAKE_CURRENT_LIST_DIR}/man-page.cmake
