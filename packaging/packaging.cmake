@@ -35,7 +35,10 @@ foreach(part IN ITEMS "CLI11|libcli11-dev" "nlohmann-json|nlohmann-json3-dev")
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${copyright} DESTINATION share/doc/tavrel)
 
+# The project's page, where the package's homepage and the AppStream
+# metadata's screenshot point.
 set(TAVREL_APP_ID io.github.tavrel.tavrel)
+set(TAVREL_HOMEPAGE https://github.com/tavrel/tavrel)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/tavrel.desktop DESTINATION share/applications)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/${TAVREL_APP_ID}.metainfo.xml.in
                ${PROJECT_BINARY_DIR}/${TAVREL_APP_ID}.metainfo.xml @ONLY)
@@ -130,7 +133,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/tavrel/tavrel)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TAVREL_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-generators.cmake)
