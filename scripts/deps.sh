@@ -2,7 +2,8 @@
 # build needs, and only those that are missing.
 tavrel_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                  qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev zlib1g-dev
-                 desktop-file-utils shared-mime-info libxml2-utils libglib2.0-bin clang-format)
+                 desktop-file-utils shared-mime-info libxml2-utils libglib2.0-bin clang-format
+                 help2man appstream bash-completion man-db)
 # The Windows cross build (scripts/test-windows): MinGW-w64's 64-bit C++
 # compiler with the posix thread model, zlib for it, GoogleTest's sources, and
 # Wine to run the tests.

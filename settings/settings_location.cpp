@@ -41,6 +41,28 @@ bool MayKeep(const std::string &file)
     return !fs::exists(status) || (fs::is_regular_file(status) && MayWrite(file, false));
 }
 
+// A folder that the system's programs share, where a package installs ours,
+// is no program folder of Tavrel's own: settings never go there, not even for
+// root, who may write it.
+bool SharedProgramFolder(const std::string &folder)
+{
+#ifdef _WIN32
+    (void)folder;
+    return false;
+#else
+    std::error_code ec;
+    const fs::path real = fs::canonical(folder.empty() ? "." : folder, ec);
+    if (ec)
+        return false;
+    for (const char *shared :
+         {"/bin", "/usr/bin", "/usr/games", "/usr/local/bin", "/usr/local/games"}) {
+        if (real == shared)
+            return true;
+    }
+    return false;
+#endif
+}
+
 // A variable's value when it names an absolute path.
 std::optional<std::string> AbsoluteVariable(const char *name)
 {
@@ -63,7 +85,7 @@ std::string SettingsFolder(std::string_view program_directory)
     const std::string beside(program_directory);
     // The atomic replace puts a new file beside the old one, so even a file
     // that may be written needs a folder that takes new files.
-    if (MayWrite(beside.empty() ? "." : beside, true) &&
+    if (!SharedProgramFolder(beside) && MayWrite(beside.empty() ? "." : beside, true) &&
         MayKeep(SettingsFilePath(beside, kSettingsFileName)) &&
         MayKeep(SettingsFilePath(beside, kOffsetsFileName)))
         return beside;

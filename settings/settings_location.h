@@ -9,9 +9,11 @@ namespace tavrel {
 // Where the settings and offsets files live. Both stay beside the program
 // when its folder takes new files and each file there is missing or a plain
 // file this user may write: a program folder of one's own carries its
-// settings with it. Otherwise both live in the user's configuration folder,
-// so that an installed program never loses them. The choice is made afresh at
-// each load and save; nothing else moves files between the two.
+// settings with it. A folder the system's programs share (/usr/bin, where the
+// package installs it) is never such a folder. Otherwise both live in the
+// user's configuration folder, so that an installed program never loses
+// them. The choice is made afresh at each load and save; nothing else moves
+// files between the two.
 
 // The folder of both files for a program in program_directory (empty: the
 // current directory, which is then named by an empty text as well).

@@ -91,7 +91,9 @@ const std::set<std::string> &InstalledFiles()
         "bin/tavrel-cli",
         "bin/tavrel-make-demo",
         "share/applications/tavrel.desktop",
+        "share/bash-completion/completions/tavrel-cli",
         "share/doc/tavrel/README.md",
+        "share/doc/tavrel/copyright",
         "share/icons/hicolor/16x16/apps/tavrel.png",
         "share/icons/hicolor/32x32/apps/tavrel.png",
         "share/icons/hicolor/48x48/apps/tavrel.png",
@@ -99,6 +101,10 @@ const std::set<std::string> &InstalledFiles()
         "share/icons/hicolor/128x128/apps/tavrel.png",
         "share/icons/hicolor/256x256/apps/tavrel.png",
         "share/icons/hicolor/scalable/apps/tavrel.svg",
+        "share/man/man1/tavrel.1.gz",
+        "share/man/man1/tavrel-cli.1.gz",
+        "share/man/man1/tavrel-make-demo.1.gz",
+        "share/metainfo/io.github.tavrel.tavrel.metainfo.xml",
         "share/mime/packages/tavrel-mime.xml",
     };
     return files;

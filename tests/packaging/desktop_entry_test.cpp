@@ -20,6 +20,7 @@ namespace {
 
 const fs::path kEntry = SourceDir() / "packaging/tavrel.desktop";
 const fs::path kMimeTypes = SourceDir() / "packaging/tavrel-mime.xml";
+const fs::path kMetainfo = BinaryDir() / "io.github.tavrel.tavrel.metainfo.xml";
 
 // The keys of the [Desktop Entry] group.
 std::map<std::string, std::string> EntryKeys(const fs::path &file)
@@ -79,6 +80,8 @@ TEST(DesktopEntryTest, OffersTheEditorForSaveStatesOnly)
     EXPECT_EQ(declared, std::set<std::string>{"application/x-genesis-save-state"});
     const std::set<std::string> offered = Split(EntryKeys(kEntry)["MimeType"], ';');
     EXPECT_EQ(offered, std::set<std::string>{"application/x-genesis-save-state"});
+    // Software centres list the program for the types its metadata names.
+    EXPECT_EQ(Captures(ReadText(kMetainfo), R"(<mediatype>([^<]+)</mediatype>)"), declared);
 }
 
 // Emulators number their save slots 0 to 9; a '*' of the offset table stands
@@ -187,6 +190,18 @@ TEST(DesktopEntryTest, PassesTheDesktopFileValidator)
     const CommandResult result = RunCommand("desktop-file-validate " + Quoted(kEntry));
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output.find("error"), std::string::npos) << result.output;
+}
+
+TEST(DesktopEntryTest, MetadataPassesTheAppStreamValidator)
+{
+    if (!Available("appstreamcli"))
+        GTEST_SKIP() << "appstreamcli is not installed (package appstream)";
+    const std::string metadata = ReadText(kMetainfo);
+    EXPECT_NE(metadata.find("<launchable type=\"desktop-id\">tavrel.desktop</launchable>"),
+              std::string::npos);
+    const CommandResult result =
+        RunCommand("appstreamcli validate --no-net --pedantic " + Quoted(kMetainfo));
+    EXPECT_EQ(result.status, 0) << result.output;
 }
 
 } // namespace

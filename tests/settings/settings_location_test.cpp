@@ -51,6 +51,19 @@ TEST(SettingsLocationTest, WithNoUserFolderTheFilesStayBesideTheProgram)
     EXPECT_EQ(SettingsFolder("/no/such/folder"), "/no/such/folder");
 }
 
+#ifndef _WIN32
+// Root may write /usr/bin, where the package installs the programs: settings
+// left there would outlive the package's removal.
+TEST(SettingsLocationTest, TheSystemsProgramFoldersNeverHoldTheSettings)
+{
+    ScopedEnv config_home("XDG_CONFIG_HOME", "/cfg");
+    for (const char *folder : {"/usr/bin", "/usr/bin/", "/bin", "/usr/local/bin"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(SettingsFolder(folder), "/cfg/tavrel");
+    }
+}
+#endif
+
 TEST(SettingsLocationTest, FilePaths)
 {
     EXPECT_EQ(SettingsFilePath("/a", "tavrel.cvn"), "/a/tavrel.cvn");
