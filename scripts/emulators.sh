@@ -238,6 +238,17 @@ emu_ares() {
     sleep 2
 }
 
+# emu_ares_rom ROM DEST: ares takes no cartridge under 2 KiB, which the
+# checking cartridge is; the copy is padded with zeros and its header
+# checksum fixed.
+emu_ares_rom() {
+    cp "$1" "$2"
+    if [ "$(stat -c %s "$2")" -lt 2048 ]; then
+        truncate -s 2048 "$2"
+        emu_tool checksum "$2"
+    fi
+}
+
 # F10 quits; the battery save is written as the cartridge unloads.
 emu_ares_exit() {
     emu_press F10
