@@ -47,6 +47,7 @@ enum class StateFormat {
     PicoDrive,
     Mednafen,
     ClownMdEmu,
+    Ares,
     Battery,
 };
 

@@ -209,6 +209,83 @@ RamPlace ParseMednafen(const StateFormatRow & /*row*/, std::span<const std::uint
     return ram;
 }
 
+// ares: its serializer writes every value little-endian at its own size (a
+// bool as one byte), with no names and no lengths. A 533-byte header ("BST1",
+// the synchronised flag, a 16-byte version, a 512-byte description), then the
+// cartridge (its thread, then its board's state), the bus (a u32) and the
+// 68000: 88 bytes of registers, its thread, and the RAM as 32768
+// little-endian words. A board's state gives no size and grows with the
+// cartridge's save memory, so the 68000's record is found where its flags
+// and its thread's clock stand.
+namespace ares {
+
+constexpr std::size_t kHeaderSize = 533;
+constexpr std::size_t kThreadSize = 24; // rate, scalar and clock, u64 each
+// A state taken without synchronising (rewind, run-ahead) follows every
+// thread with its coroutine stack (16 KiB of pointers, 64-bit hosts) and a
+// resume flag.
+constexpr std::size_t kStackSize = 16384 * 8 + 1;
+constexpr std::size_t kBusSize = 4;
+constexpr std::size_t kRegistersSize = 88; // d0-d7, a0-a7, sp, pc, then:
+constexpr std::size_t kFlagsAt = 72;       // c v z n x, the mask i, s t
+constexpr std::size_t kMaskAt = kFlagsAt + 5;
+constexpr std::size_t kHaltAt = 86; // stop, reset
+constexpr std::uint64_t kSecond = std::numeric_limits<std::uint64_t>::max() >> 1;
+constexpr std::uint64_t kSlowest68000 = 7'000'000; // the clock is 7.6 or 7.67 MHz
+constexpr std::uint64_t kFastest68000 = 8'000'000;
+
+// A thread stores its clock rate and the scalar Second / rate.
+std::optional<std::uint64_t> ThreadRate(std::span<const std::uint8_t> state, std::size_t at)
+{
+    const std::uint64_t rate = ReadLe64(state.subspan(at).first<8>());
+    const std::uint64_t scalar = ReadLe64(state.subspan(at + 8).first<8>());
+    if (rate == 0 || scalar != kSecond / rate)
+        return std::nullopt;
+    return rate;
+}
+
+// Is the bus's word at AT, followed by the 68000's registers and thread?
+// The caller leaves room for them.
+bool Is68000At(std::span<const std::uint8_t> state, std::size_t at)
+{
+    constexpr std::uint32_t kBusOwners = 8; // three owner bits
+    if (ReadLe32(state.subspan(at).first<4>()) >= kBusOwners)
+        return false;
+    const std::size_t registers = at + kBusSize;
+    for (std::size_t flag = kFlagsAt; flag < kFlagsAt + 8; ++flag)
+        if (state[registers + flag] > (flag == kMaskAt ? 7 : 1))
+            return false;
+    if (state[registers + kHaltAt] > 1 || state[registers + kHaltAt + 1] > 1)
+        return false;
+    const std::optional<std::uint64_t> rate = ThreadRate(state, registers + kRegistersSize);
+    return rate && *rate >= kSlowest68000 && *rate <= kFastest68000;
+}
+
+RamPlace Parse(const StateFormatRow & /*row*/, std::span<const std::uint8_t> state)
+{
+    if (state.size() < kHeaderSize + kThreadSize)
+        return Problem{"header is cut short"};
+    const std::uint8_t synchronised = state[4];
+    if (synchronised > 1)
+        return Problem{"synchronised flag is " + std::to_string(synchronised) + ", not 0 or 1"};
+    const std::size_t thread = kThreadSize + (synchronised ? 0 : kStackSize);
+    if (state.size() - kHeaderSize < thread)
+        return Problem{"cartridge thread is cut short"};
+    if (!ThreadRate(state, kHeaderSize))
+        return Problem{"no cartridge thread after the header"};
+    const std::size_t cpu_size = kBusSize + kRegistersSize + thread;
+    for (std::size_t at = kHeaderSize + thread; state.size() - at >= cpu_size; ++at) {
+        if (!Is68000At(state, at))
+            continue;
+        if (const std::optional<std::size_t> ram = RamAt(state, at + cpu_size))
+            return ram;
+        return Problem{"state ends inside its RAM"};
+    }
+    return Problem{"no 68000 state after the cartridge's"};
+}
+
+} // namespace ares
+
 // Each state format once. Battery saves are told by battery_save.cpp, and
 // Unknown is what no row matches.
 constexpr std::array kStateFormats{
@@ -280,6 +357,15 @@ constexpr std::array kStateFormats{
                    .name = "ClownMDEmu",
                    .key = "clownmdemu",
                    .ram = 8,
+                   .word_swapped = true},
+    // Word-swapped: the serializer writes the RAM's words low byte first.
+    StateFormatRow{.format = StateFormat::Ares,
+                   .magic = "BST1",
+                   .parse = ares::Parse,
+                   .without_magic = nullptr,
+                   .name = "ares",
+                   .key = "ares",
+                   .ram = std::nullopt,
                    .word_swapped = true},
     StateFormatRow{.format = StateFormat::Battery,
                    .magic = "",

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Sourced by scripts/make-emulator-files and scripts/emulator-check: builds the
-# homebrew test cartridges (tools/homebrew) and drives Debian's BlastEm and
-# Mednafen on a private virtual display, each run with its own scratch HOME.
+# homebrew test cartridges (tools/homebrew) and drives Debian's BlastEm,
+# Mednafen and ares on a private virtual display, each run with its own scratch HOME.
 # Keys go in through XTEST, held for a moment: both emulators poll input once
 # a frame and miss a press shorter than that.
 source "$(dirname "${BASH_SOURCE[0]}")/deps.sh"
@@ -17,7 +17,7 @@ emu_tool() {
 }
 
 emu_setup() {
-    tavrel_install blastem mednafen binutils-m68k-linux-gnu xvfb xauth xdotool x11-utils python3
+    tavrel_install blastem mednafen ares binutils-m68k-linux-gnu xvfb xauth xdotool x11-utils python3
     mkdir -p "$emu_out"
     emu_scratch=$(mktemp -d)
     trap emu_cleanup EXIT
@@ -199,4 +199,58 @@ emu_mednafen_exit() {
 
 emu_md5() {
     md5sum "$1" | cut -d' ' -f1
+}
+
+# ares keeps its settings in ~/.local/share/ares/settings.bml and has no keys
+# bound to its hotkeys: this one draws nothing, plays nothing, reads the
+# keyboard through Xlib (so XTEST presses reach it) and binds F2 to save the
+# state slot, F4 to load it, F6 to move to the next slot and F10 to quit.
+# Keys are named by Xlib keyboard index: Escape 0, F1 1, F2 2 and so on.
+emu_ares_settings() {
+    mkdir -p "$1/.local/share/ares"
+    cat >"$1/.local/share/ares/settings.bml" <<'EOF'
+Video
+  Driver: None
+Audio
+  Driver: None
+Input
+  Driver: Xlib
+  Defocus: Allow
+Hotkey
+  SaveState: 0x1/0/2
+  LoadState: 0x1/0/4
+  IncrementStateSlot: 0x1/0/6
+  QuitEmulator: 0x1/0/10
+EOF
+}
+
+# emu_ares HOME ROM: ares writes its states (ROMNAME.bs1, .bs2...) and the
+# battery save (ROMNAME.ram) next to ROM, so ROM should sit in a scratch
+# folder. Its window shows before the cartridge starts: a state taken in the
+# first second can come before the cartridge filled RAM.
+emu_ares() {
+    local home=$1
+    emu_ares_settings "$home"
+    emu_log=$home/ares.log
+    emu_env "$home" ares "$2" >"$emu_log" 2>&1 &
+    emu_pid=$!
+    emu_focus ares
+    sleep 2
+}
+
+# emu_ares_rom ROM DEST: ares takes no cartridge under 2 KiB, which the
+# checking cartridge is; the copy is padded with zeros and its header
+# checksum fixed.
+emu_ares_rom() {
+    cp "$1" "$2"
+    if [ "$(stat -c %s "$2")" -lt 2048 ]; then
+        truncate -s 2048 "$2"
+        emu_tool checksum "$2"
+    fi
+}
+
+# F10 quits; the battery save is written as the cartridge unloads.
+emu_ares_exit() {
+    emu_press F10
+    emu_wait_exit
 }

@@ -55,6 +55,8 @@ TEST_F(FormatsTest, ShowNamesTheFormatAndReadsTheGameWhosePartyTheFileHolds)
          "mednafen"},
         {"blastem-sf1.gs0", "blastem-sf1.gs0: Shining Force, roster at C10A\nFormat: Gens state\n",
          "gens"},
+        {"ares-sf1.bs1", "ares-sf1.bs1: Shining Force, roster at BF39\nFormat: ares state\n",
+         "ares"},
         {"mednafen-sf2.sav",
          "mednafen-sf2.sav: Shining Force II, roster at 0\n"
          "Format: Shining Force II battery save (address image, 0xFF between the bytes)\n"

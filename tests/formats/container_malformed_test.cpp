@@ -185,7 +185,22 @@ std::vector<BadCase> CoreStateCases()
     short_entry[1].entries.push_back({"z", {}});
     Bytes entry_cut = MednafenState(short_entry);
     entry_cut[Find(entry_cut, "zram") + 4 + 4 + 8192] = 5; // "z" claims a 5-byte name
+    const Bytes ares = AresState(ram);
+    const std::size_t ares_ram = ares.size() - 0x2000 - kRamBytes;
     return {
+        {"ares header cut short", Cut(ares, 540), "ares: header is cut short"},
+        {"ares synchronised flag of 2", Changed(ares, 4, 2, 1),
+         "ares: synchronised flag is 2, not 0 or 1"},
+        {"ares cut in the cartridge's stack", Cut(AresState(ram, {.synchronised = false}), 0x8000),
+         "ares: cartridge thread is cut short"},
+        {"ares without the cartridge's thread", Changed(ares, 533 + 8, 5, 8),
+         "ares: no cartridge thread after the header"},
+        {"ares 68000 at the VDP's clock", AresState(ram, {.cpu_rate = 53693182}),
+         "ares: no 68000 state after the cartridge's"},
+        {"ares 68000 with a flag of 2", Changed(ares, ares_ram - 24 - 88 + 72, 2, 1),
+         "ares: no 68000 state after the cartridge's"},
+        {"ares cut inside its RAM", Cut(ares, ares_ram + 0x8000),
+         "ares: state ends inside its RAM"},
         {"Genesis Plus GX cut inside its RAM", Cut(GenesisPlusGxState(ram), 0x8000),
          "Genesis Plus GX: state ends inside its RAM"},
         {"ClownMDEmu cut inside its RAM", Cut(ClownMdEmuState(ram), 0x8000),
@@ -296,6 +311,7 @@ TEST(ContainerMalformed, EveryCutIsCaught)
         {"PicoDrive", PicoDriveState(PicoDriveChunks(ram)), kNever},
         {"BlastEm", BlastEmState(BlastEmSections(ram)), kNever},
         {"MD.emu", MdEmuState(ram), kNever}, // its length then names no longer the rest
+        {"ares", AresState(ram), kNever},
     };
     for (const Whole &whole : files) {
         std::vector<std::size_t> cuts;

@@ -127,6 +127,14 @@ const FormatCase kFormats[] = {
      "MD.emu state (Genesis Plus GX)", "md-emu-genesis-plus-gx"},
     {"ClownMDEmu", [](const Bytes &ram) { return ClownMdEmuState(ram); }, StateFormat::ClownMdEmu,
      Compression::None, false, true, 8, "ClownMDEmu state", "clownmdemu"},
+    {"ares", [](const Bytes &ram) { return AresState(ram); }, StateFormat::Ares, Compression::None,
+     false, true, std::nullopt, "ares state", "ares"},
+    {"ares, a board without save memory",
+     [](const Bytes &ram) { return AresState(ram, {.board = 6}); }, StateFormat::Ares,
+     Compression::None, false, true, std::nullopt, "ares state", "ares"},
+    {"ares, not synchronised, PAL",
+     [](const Bytes &ram) { return AresState(ram, {.synchronised = false, .cpu_rate = 7600489}); },
+     StateFormat::Ares, Compression::None, false, true, std::nullopt, "ares state", "ares"},
 };
 
 // Edits of one, two and three bytes in the RAM, at odd and even places, the

@@ -90,6 +90,10 @@ const StateCase kStates[] = {
      0x33D87, "Max"},
     {"Mednafen, plain", [] { return RealFile("mednafen-sf2-plain.mc0"); }, "game.mc0", kSf2,
      0x388F5, "BOWIE"},
+    {"ares, Shining Force II", [] { return RealFile("ares-sf2.bs1"); }, "tavrel-sf2.bs1", kSf2,
+     0x10AA7, "BOWIE"},
+    {"ares, Shining Force", [] { return RealFile("ares-sf1.bs1"); }, "tavrel-sf1.bs1", kSf, 0xBF39,
+     "Max"},
     {"Genesis Plus GX", [] { return GenesisPlusGxState(TestRam()); }, "game.gp0", kSf2,
      0x10 + kRamRoster, "BOWIE"},
     {"RetroArch, Genesis Plus GX, rzip",
@@ -150,23 +154,62 @@ TEST(FormatsSession, EditsReachOnlyTheirBytesOfTheDecodedFile)
     }
 }
 
-TEST(FormatsSession, ADamagedContainerIsNotOpened)
+Bytes DamagedGzip()
 {
     Bytes gzip = RealFile("mednafen-sf2.mc0");
     gzip[gzip.size() / 2] ^= 0xFF;
-    TempDir dir;
-    dir.Write("game.mc0", gzip);
-    SaveImage image = LoadedImage({1, 2, 3}, "before.gs0");
-    CaptureMessenger messenger;
-    const FileResult loaded = LoadImage(image, messenger, dir.File("game.mc0"));
-    EXPECT_FALSE(loaded.ok());
-    EXPECT_FALSE(loaded.Reason().empty());
-    ASSERT_EQ(messenger.shown.size(), 1u);
-    EXPECT_TRUE(
-        messenger.shown[0].text.starts_with("Error Opening '" + dir.File("game.mc0") + "': "));
-    EXPECT_EQ(image.bytes, (Bytes{1, 2, 3}));
-    EXPECT_TRUE(image.loaded) << "the file that was open stays current";
-    EXPECT_EQ(image.path, "before.gs0");
+    return gzip;
+}
+
+Bytes AresCutInsideItsRam()
+{
+    Bytes state = RealFile("ares-sf2.bs1");
+    state.resize(0x22A7 + 0x8000);
+    return state;
+}
+
+Bytes AresWithoutIts68000()
+{
+    Bytes state = RealFile("ares-sf2.bs1");
+    state[0x2237 + 72] = 2; // the carry flag, one of the 68000's bools
+    return state;
+}
+
+TEST(FormatsSession, ADamagedContainerIsNotOpened)
+{
+    struct Damaged
+    {
+        std::string_view name;
+        Bytes (*bytes)();
+        std::string_view file_name;
+        std::string_view reason; // empty: zlib's words
+    };
+    const Damaged cases[] = {
+        {"Mednafen, a byte of its gzip stream", DamagedGzip, "game.mc0", ""},
+        {"ares, cut inside its RAM", AresCutInsideItsRam, "game.bs1",
+         "ares: state ends inside its RAM"},
+        {"ares, a 68000 flag that is no bool", AresWithoutIts68000, "game.bs1",
+         "ares: no 68000 state after the cartridge's"},
+    };
+    for (const Damaged &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.File(c.file_name);
+        dir.Write(c.file_name, c.bytes());
+        SaveImage image = LoadedImage({1, 2, 3}, "before.gs0");
+        CaptureMessenger messenger;
+        const FileResult loaded = LoadImage(image, messenger, path);
+        EXPECT_FALSE(loaded.ok());
+        EXPECT_FALSE(loaded.Reason().empty());
+        if (!c.reason.empty()) {
+            EXPECT_NE(loaded.Reason().find(c.reason), std::string::npos) << loaded.Reason();
+        }
+        ASSERT_EQ(messenger.shown.size(), 1u);
+        EXPECT_TRUE(messenger.shown[0].text.starts_with("Error Opening '" + path + "': "));
+        EXPECT_EQ(image.bytes, (Bytes{1, 2, 3}));
+        EXPECT_TRUE(image.loaded) << "the file that was open stays current";
+        EXPECT_EQ(image.path, "before.gs0");
+    }
 }
 
 struct BatteryCase
@@ -204,6 +247,8 @@ const BatteryCase kBatteries[] = {
      AsItIs},
     {"Mednafen, address image, Shining Force", [] { return RealFile("mednafen-sf1.sav"); }, kSf,
      AsItIs},
+    {"ares, packed, Shining Force II", [] { return RealFile("ares-sf2.ram"); }, kSf2, AsItIs},
+    {"ares, packed, Shining Force", [] { return RealFile("ares-sf1.ram"); }, kSf, AsItIs},
     {"RetroArch, rzip, Shining Force", [] { return Rzip(RealFile("mednafen-sf1.sav"), 4096); }, kSf,
      Unrzip},
     {"MiSTer, packed, 0xFF to 64 KiB", [] { return Padded(SramSf2(), 65536, 0xFF); }, kSf2, AsItIs},

@@ -148,6 +148,47 @@ Bytes ClownMdEmuState(const Bytes &ram, std::size_t rest)
     return file;
 }
 
+namespace {
+
+void PutLe(Bytes &out, std::uint64_t value, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void PutAresThread(Bytes &out, std::uint64_t rate, const AresLayout &layout)
+{
+    constexpr std::uint64_t kSecond = ~std::uint64_t{0} >> 1;
+    PutLe(out, rate, 8);
+    PutLe(out, kSecond / rate, 8);
+    PutLe(out, 0x1234'5678'9ABC, 8);
+    if (!layout.synchronised)
+        Put(out, Filler(16384 * 8 + 1, 12));
+}
+
+} // namespace
+
+Bytes AresState(const Bytes &ram, const AresLayout &layout)
+{
+    Bytes file;
+    Put(file, "BST1");
+    file.push_back(layout.synchronised ? 1 : 0);
+    Bytes version(16 + 512);
+    version[0] = '1', version[1] = '2', version[2] = '5';
+    Put(file, version);
+    PutAresThread(file, 1, layout);
+    Put(file, Filler(layout.board, 13));
+    PutLe(file, 0, 4); // the bus
+    Bytes registers = Filler(88, 14);
+    std::fill(registers.begin() + 72, registers.end(), 0); // flags, irc, ir, ird, stop, reset
+    registers[72 + 5] = 7;                                 // the interrupt mask
+    Put(file, registers);
+    PutAresThread(file, layout.cpu_rate, layout);
+    Put(file, SwapWords(ram));
+    Put(file, Filler(0x2000, 15));
+    return file;
+}
+
 Bytes MdEmuContent(const Bytes &file)
 {
     const std::int32_t length = static_cast<std::int32_t>(ReadLe32(std::span(file).first<4>()));

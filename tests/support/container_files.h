@@ -61,6 +61,20 @@ Bytes MdEmuContent(const Bytes &file);
 // little-endian words.
 Bytes ClownMdEmuState(const Bytes &ram, std::size_t rest = 0x4000);
 
+// ares: "BST1", the synchronised flag, a 16-byte version and a 512-byte
+// description; the cartridge's thread and its board's state; the bus (u32);
+// the 68000's registers (88 bytes) and thread; the RAM in little-endian words;
+// the rest. A thread is its rate, Second / rate and its clock (u64 each),
+// followed by a 128 KiB stack and a flag when the state is not synchronised.
+struct AresLayout
+{
+    std::size_t board = 8198; // a linear board: 8 KiB of odd-byte RAM, 6 flags
+    bool synchronised = true;
+    std::uint64_t cpu_rate = 7670455; // NTSC
+};
+
+Bytes AresState(const Bytes &ram, const AresLayout &layout = {});
+
 // BlastEm: sections of a big-endian u16 id and u32 size; the RAM (id 10) is
 // one byte 64 and the RAM in natural order.
 struct Section

@@ -6,7 +6,8 @@ scripts/emulator-check; see tests/data/emulators/README.md.
   emufiles.py images sf1|sf2 DEMO_STATE OUTDIR   ram.bin + battery.bin
   emufiles.py checksum ROM                        fixes the header checksum
   emufiles.py kind FILE                           blastem-native, gst, mednafen,
-                                                  packed-battery or image-battery
+                                                  ares, packed-battery,
+                                                  ares-battery or image-battery
   emufiles.py describe FILE...                    prints where things sit
   emufiles.py verify FILE sf1|sf2 IMAGES_DIR      file holds the images?
   emufiles.py compare INPUT STATE [BATTERY]       emulator kept INPUT?
@@ -250,6 +251,51 @@ def ReadMednafen(data, raw):
     return p
 
 
+ARES_HEADER = 4 + 1 + 16 + 512  # "BST1", synchronised flag, version, description
+ARES_THREAD = 24  # frequency, scalar, clock: little-endian u64 each
+ARES_STACK = 16384 * 8  # a 64-bit host's coroutine stack, in unsynchronised states
+ARES_M68000 = 88  # d0-d7, a0-a7, sp, pc, 8 flag bytes, irc, ir, ird, stop, reset
+
+
+def AresThread(data, at):
+    """Is there a thread record at AT? ares stores its frequency and the
+    scalar 2^63-1 divided by it."""
+    if at + ARES_THREAD > len(data):
+        return None
+    frequency, scalar = struct.unpack_from("<QQ", data, at)
+    return frequency if frequency and scalar == ((1 << 63) - 1) // frequency else None
+
+
+def ReadAres(data):
+    """ares: the header, the cartridge (its thread, then its board's state,
+    whose size the file does not give), the bus (u32), then the 68000: its
+    registers, its thread, and RAM as little-endian words. The 68000's record
+    is found where its thread's frequency (about 7.6 MHz) stands."""
+    p = Parsed("ares state")
+    synchronised = data[4]
+    version = data[5:21].split(b"\0")[0].decode("latin-1")
+    p.notes.append("version %r, synchronised %d, %d bytes" % (version, synchronised, len(data)))
+    thread = ARES_THREAD + (0 if synchronised else ARES_STACK + 1)
+    if AresThread(data, ARES_HEADER) is None:
+        raise ValueError("no cartridge thread after the header")
+    board = ARES_HEADER + thread
+    for cpu in range(board + 4, len(data) - thread - RAM_SIZE + 1):
+        frequency = AresThread(data, cpu + ARES_M68000)
+        if frequency and 7_000_000 < frequency < 8_000_000:
+            break
+    else:
+        raise ValueError("no 68000 record")
+    size = cpu - 4 - board
+    p.notes.append("board state 0x%X (%d bytes), 68000 at 0x%X, clock %d Hz" % (board, size, cpu, frequency))
+    p.ram_at = cpu + ARES_M68000 + thread
+    p.ram = bytes(data[p.ram_at + (a ^ 1)] for a in range(RAM_SIZE))
+    if size == PACKED_SIZE + 6:  # the linear board's odd-byte RAM, then its six flags
+        p.battery = data[board : board + PACKED_SIZE]
+        p.notes.append("battery RAM at 0x%X, flags %s" % (board, data[board + PACKED_SIZE : cpu - 4].hex(" ")))
+    p.notes.append("RAM little-endian words: byte a at 0x%X + (a ^ 1)" % p.ram_at)
+    return p
+
+
 def ReadBattery(data):
     if len(data) == PACKED_SIZE:
         p = Parsed("packed battery save (odd bytes)", state=False)
@@ -264,16 +310,17 @@ def ReadBattery(data):
 
 def Kind(path):
     """The file's kind from its first bytes only, so damaged files still go
-    to the emulator that owns them."""
+    to the emulator that owns them; ares's battery save, laid out as BlastEm's,
+    is told by its name (ROMNAME.ram)."""
     opener = gzip.open if Path(path).read_bytes()[:2] == b"\x1f\x8b" else open
     with opener(path, "rb") as f:
         head = f.read(8)
-    for magic, key in ((b"BLSTSZ", "blastem-native"), (b"GST", "gst"), (b"MDFNSVST", "mednafen")):
+    for magic, key in ((b"BLSTSZ", "blastem-native"), (b"GST", "gst"), (b"MDFNSVST", "mednafen"), (b"BST1", "ares")):
         if head.startswith(magic):
             return key
     size = Path(path).stat().st_size
     if size == PACKED_SIZE:
-        return "packed-battery"
+        return "ares-battery" if Path(path).suffix == ".ram" else "packed-battery"
     if size == 2 * PACKED_SIZE:
         return "image-battery"
     raise ValueError("%s: unknown kind of file (%d bytes)" % (path, size))
@@ -291,6 +338,8 @@ def Read(path):
         return ReadGst(data)
     if data.startswith(b"MDFNSVST"):
         return ReadMednafen(data, raw)
+    if data.startswith(b"BST1"):
+        return ReadAres(data)
     if len(data) in (PACKED_SIZE, 2 * PACKED_SIZE):
         return ReadBattery(data)
     raise ValueError("%s: unknown kind of file (%d bytes)" % (path, len(raw)))
