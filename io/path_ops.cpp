@@ -1,5 +1,8 @@
 #include "io/path_ops.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace tavrel {
 
 namespace {
@@ -50,6 +53,19 @@ bool EndsWithText(std::string_view text, std::string_view tail)
             return false;
     }
     return true;
+}
+
+std::optional<std::string> AbsoluteVariable(const char *name)
+{
+    const char *value = std::getenv(name);
+#ifdef _WIN32
+    if (!value || !std::filesystem::path(value).is_absolute())
+        return std::nullopt;
+#else
+    if (!value || value[0] != '/')
+        return std::nullopt;
+#endif
+    return std::string(value);
 }
 
 } // namespace tavrel

@@ -19,4 +19,8 @@ std::string BaseName(std::string_view path);
 // characters long. Only ASCII letters compare without regard to case.
 bool EndsWithText(std::string_view text, std::string_view tail);
 
+// The value of the environment variable name when it names an absolute path
+// (on Windows with its drive or server, as C:\Users\me or \\server\share).
+std::optional<std::string> AbsoluteVariable(const char *name);
+
 } // namespace tavrel

@@ -10,22 +10,13 @@ endif()
 set(notices ${PROJECT_BINARY_DIR}/THIRD-PARTY-LICENSES.txt)
 file(WRITE ${notices}
      "tavrel-cli.exe holds code of the following libraries, under these licences.\n")
-foreach(part IN ITEMS
-        "zlib|libz-mingw-w64-dev"
-        "The GCC runtime and libstdc++ (GCC Runtime Library Exception)|gcc-mingw-w64-base"
-        "The MinGW-w64 runtime and winpthreads|mingw-w64-common"
-        "CLI11|libcli11-dev"
-        "nlohmann-json|nlohmann-json3-dev")
-    string(REPLACE "|" ";" part "${part}")
-    list(GET part 0 what)
-    list(GET part 1 package)
-    set(copyright /usr/share/doc/${package}/copyright)
-    if(NOT EXISTS ${copyright})
-        message(FATAL_ERROR "${copyright} is missing: the zip must carry ${what}'s licence")
-    endif()
-    file(READ ${copyright} text)
-    file(APPEND ${notices} "\n\n==== ${what} (Debian package ${package}) ====\n\n${text}")
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/licences.cmake)
+AppendLicences(${notices} "the zip"
+    "zlib|libz-mingw-w64-dev"
+    "The GCC runtime and libstdc++ (GCC Runtime Library Exception)|gcc-mingw-w64-base"
+    "The MinGW-w64 runtime and winpthreads|mingw-w64-common"
+    "CLI11|libcli11-dev"
+    "nlohmann-json|nlohmann-json3-dev")
 install(FILES ${notices} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string_view>
@@ -23,14 +23,6 @@ constexpr std::size_t kMaxStem = 180;
 constexpr std::size_t kTimeLength = 15; // "20261213-055012"
 // How much of a file a copy reads at a time.
 constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
-
-std::optional<std::string> AbsoluteVariable(const char *name)
-{
-    const char *value = std::getenv(name);
-    if (!value || value[0] != '/')
-        return std::nullopt;
-    return std::string(value);
-}
 
 // FNV-1a, 64 bits, as 16 hexadecimal digits.
 std::string HashText(std::string_view text)
@@ -98,26 +90,15 @@ int Number(std::string_view digits)
     return value;
 }
 
-// Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
-std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day)
-{
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto year_of_era = static_cast<unsigned>(year - era * 400);
-    const unsigned day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const unsigned day_of_era =
-        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + static_cast<std::int64_t>(day_of_era) - 719468;
-}
-
 std::time_t StampTime(std::string_view stamp)
 {
-    const std::int64_t days =
-        DaysFromCivil(Number(stamp.substr(0, 4)), static_cast<unsigned>(Number(stamp.substr(4, 2))),
-                      static_cast<unsigned>(Number(stamp.substr(6, 2))));
-    const int seconds = Number(stamp.substr(9, 2)) * 3600 + Number(stamp.substr(11, 2)) * 60 +
-                        Number(stamp.substr(13, 2));
-    return static_cast<std::time_t>(days * 86400 + seconds);
+    namespace chrono = std::chrono;
+    const chrono::sys_days day{chrono::year{Number(stamp.substr(0, 4))} /
+                               Number(stamp.substr(4, 2)) / Number(stamp.substr(6, 2))};
+    const chrono::seconds time = chrono::hours{Number(stamp.substr(9, 2))} +
+                                 chrono::minutes{Number(stamp.substr(11, 2))} +
+                                 chrono::seconds{Number(stamp.substr(13, 2))};
+    return chrono::system_clock::to_time_t(day + time);
 }
 
 std::string UtcStamp(std::time_t when)

@@ -1,8 +1,8 @@
 #include "settings/settings_location.h"
 
+#include "io/path_ops.h"
 #include "settings/settings_files.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -61,21 +61,6 @@ bool SharedProgramFolder(const std::string &folder)
     }
     return false;
 #endif
-}
-
-// A variable's value when it names an absolute path.
-std::optional<std::string> AbsoluteVariable(const char *name)
-{
-    const char *value = std::getenv(name);
-#ifdef _WIN32
-    // With its drive or server, as C:\Users\me or \\server\share are.
-    if (!value || !fs::path(value).is_absolute())
-        return std::nullopt;
-#else
-    if (!value || value[0] != '/')
-        return std::nullopt;
-#endif
-    return std::string(value);
 }
 
 } // namespace
